@@ -1,0 +1,124 @@
+#include "moves/genmoves.h"
+
+#include <cstdio>
+
+#include "game/parse.h"
+#include "moves/moves.h"
+
+int get_othermove_movetype(const Board& b, int colour, bitboard to) {
+    return (to & b.all_pieces[opponent_of(colour)]) ? CAPTURE_MOVE : NORMAL_MOVE;
+}
+
+// A diagonal step onto an empty square can only be en passant.
+int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to) {
+    const bool last_rank = (to & pawn_lastrow[colour]) != 0;
+    if (to & b.all_pieces[opponent_of(colour)]) return last_rank ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
+    if (to & attack.pawn[colour][from_square])
+        return last_rank ? CAPTURE_MOVE | PASSANT_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE | PASSANT_MOVE;
+    return last_rank ? NORMAL_MOVE | QUEEN_PROMOTION_MOVE : NORMAL_MOVE;
+}
+
+// A king on its starting square moving two files is castling; whether the
+// move exists at all was decided by the generator.
+int get_kingmove_movetype(const Board& b, int colour, bitboard to) {
+    if (to & b.all_pieces[opponent_of(colour)]) return CAPTURE_MOVE;
+    if (colour == WHITE && (b.pieces[WHITE][KING] & square[60])) {
+        if (to == square[62] || to == square[58]) return CASTLING_MOVE;
+    }
+    if (colour == BLACK && (b.pieces[BLACK][KING] & square[4])) {
+        if (to == square[6] || to == square[2]) return CASTLING_MOVE;
+    }
+    return NORMAL_MOVE;
+}
+
+int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to) {
+    switch (piece) {
+        case PAWN: return get_pawnmove_movetype(b, colour, from_square, to);
+        case KING: return get_kingmove_movetype(b, colour, to);
+        default: return get_othermove_movetype(b, colour, to);
+    }
+}
+
+// There is no en-passant field in the position: a pawn may take en passant
+// exactly when the last move in the history was the double step of the
+// opposing pawn beside it.
+bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
+    if (sq < 8 || sq > 55) std::printf("GENERATE_PAWNMOVES");
+    const int opponent = opponent_of(colour);
+    const bitboard s = square[sq];
+    const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
+
+    const bitboard one_step = (colour == WHITE ? s >> 8 : s << 8) & empty;
+    bitboard targets = one_step;
+    if ((s & pawn_start[colour]) && one_step) targets |= (colour == WHITE ? s >> 16 : s << 16) & empty;
+    targets |= attack.pawn[colour][sq] & b.all_pieces[opponent];
+
+    const Move& last = (*historik)[movenum - 1];
+    if ((last.to & b.pieces[opponent][PAWN] & pawn_passantrow[opponent]) && (s & pawn_passantrow[opponent]) &&
+        (last.from & pawn_start[opponent]) && (last.to == (s << 1) || last.to == (s >> 1))) {
+        targets |= colour == WHITE ? last.to >> 8 : last.to << 8;
+    }
+    return targets;
+}
+
+namespace {
+
+// The king bitboard alone is moved to each trial square; the occupancy still
+// shows the king at home, which is where it stands for the sliders' lines.
+// The king is put back on its square once the first test has passed.
+bool castling_path_safe(Board& b, int colour, int home, int pass, int land) {
+    if (in_check(b, colour)) return false;
+    b.pieces[colour][KING] = square[pass];
+    bool safe = !in_check(b, colour);
+    if (safe) {
+        b.pieces[colour][KING] = square[land];
+        safe = !in_check(b, colour);
+    }
+    b.pieces[colour][KING] = square[home];
+    return safe;
+}
+
+bitboard castling_targets(Board& b, int colour) {
+    const int home = colour == WHITE ? 60 : 4;
+    const bitboard occ = b.all_pieces[WHITE] | b.all_pieces[BLACK];
+    bitboard targets = 0;
+    if (b.castling_status[colour] & SHORT_CASTLING_OK) {
+        const bitboard between = square[home + 1] | square[home + 2];
+        if (!(occ & between) && castling_path_safe(b, colour, home, home + 1, home + 2)) targets |= square[home + 2];
+    }
+    if (b.castling_status[colour] & LONG_CASTLING_OK) {
+        const bitboard between = square[home - 1] | square[home - 2] | square[home - 3];
+        if (!(occ & between) && castling_path_safe(b, colour, home, home - 1, home - 2)) targets |= square[home - 2];
+    }
+    return targets;
+}
+
+}  // namespace
+
+bitboard generate_kingmoves(Board& b, int colour, int sq) {
+    return (attack.king[sq] & ~b.all_pieces[colour]) | castling_targets(b, colour);
+}
+
+int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
+    count = 0;
+    const bitboard opposing_king = b.pieces[opponent_of(colour)][KING];
+    for (int kind = PAWN; kind <= KING; ++kind) {
+        bitboard rest = b.pieces[colour][kind];
+        while (rest != 0) {
+            const int sq = get_first_bitpos(rest);
+            rest &= ~square[sq];
+            bitboard targets = 0;
+            switch (kind) {
+                case PAWN: targets = generate_pawnmoves(b, colour, movenum, sq); break;
+                case ROOK: targets = generate_rook_moves(b, colour, sq); break;
+                case KNIGHT: targets = generate_knight_moves(b, colour, sq); break;
+                case BISHOP: targets = generate_bishop_moves(b, colour, sq); break;
+                case QUEEN: targets = generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq); break;
+                default: targets = generate_kingmoves(b, colour, sq); break;
+            }
+            if (targets & opposing_king) return -1;
+            if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
+        }
+    }
+    return 0;
+}

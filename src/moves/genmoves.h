@@ -1,0 +1,112 @@
+// The move record, move classification and pseudo-legal move generation.
+//
+// Generation lists, for every piece of one side, the squares it may move to
+// by its own rules, without asking whether the mover's king is left in
+// check; legality is settled by making the move and asking in_check. Only
+// castling is tested in full here. A side that could capture the opposing
+// king reveals that the previous move was illegal, and the generator says so.
+#pragma once
+
+#include "board/bitboards.h"
+#include "game/diverse.h"
+
+// Move-type bits.
+constexpr int NORMAL_MOVE = 1;
+constexpr int CAPTURE_MOVE = 2;
+constexpr int CASTLING_MOVE = 4;
+constexpr int PASSANT_MOVE = 8;
+constexpr int QUEEN_PROMOTION_MOVE = 16;
+constexpr int ROOK_PROMOTION_MOVE = 32;
+constexpr int BISHOP_PROMOTION_MOVE = 64;
+constexpr int KNIGHT_PROMOTION_MOVE = 128;
+constexpr int PROMOTION_MASK = 0xf0;
+
+// value of a text that is not a move.
+constexpr int INVALID_MOVE = -99;
+
+// A move names its squares by single-bit bitboards. A castling move is the
+// king's; an en-passant capture goes to the empty square behind the pawn.
+struct Move {
+    bitboard from;
+    bitboard to;
+    int piece;
+    int type;
+    int value;
+};
+
+// The moves of one piece: every square of targets is a destination.
+struct PieceMoves {
+    bitboard from;
+    bitboard targets;
+    int piece;
+};
+
+// Room every caller provides: one entry per piece at most.
+constexpr int MOVE_LIST_SIZE = 16;
+
+int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to);
+int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to);
+int get_othermove_movetype(const Board& b, int colour, bitboard to);
+int get_kingmove_movetype(const Board& b, int colour, bitboard to);
+
+// Fills list and count with the pseudo-legal moves of colour and returns 0;
+// returns -1 as soon as a piece of colour attacks the opposing king. The
+// history entry movenum - 1 is read as the last move, for en passant. The
+// king bitboard is moved and restored during the castling test.
+int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count);
+
+bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq);
+bitboard generate_kingmoves(Board& b, int colour, int sq);
+
+// Squares reached along one line, up to and including the first blocker of
+// either colour, without the mover's own pieces.
+inline bitboard generate_horizontal_moves(const Board& b, int colour, int sq) {
+    const bitboard occ = b.all_pieces[WHITE] | b.all_pieces[BLACK];
+    const auto pattern = static_cast<int>((occ >> (8 * (sq / 8))) & 255);
+    return attack.hslider[sq][pattern] & ~b.all_pieces[colour];
+}
+
+inline bitboard generate_vertical_moves(const Board& b, int colour, int sq) {
+    const bitboard occ = b.rot90_pieces[WHITE] | b.rot90_pieces[BLACK];
+    const auto pattern = static_cast<int>((occ >> ((rotate0to90[sq] / 8) * 8)) & 255);
+    return attack.vslider[sq][pattern] & ~b.all_pieces[colour];
+}
+
+inline bitboard generate_NEdiag_moves(const Board& b, int colour, int sq) {
+    const bitboard occ = b.rotNE_pieces[WHITE] | b.rotNE_pieces[BLACK];
+    const auto pattern = static_cast<int>((occ >> rotate0toNE[diagNE_start[sq]]) &
+                                          static_cast<bitboard>(ones[diagNE_length[sq]]));
+    return attack.sliderNE[sq][pattern] & ~b.all_pieces[colour];
+}
+
+inline bitboard generate_NWdiag_moves(const Board& b, int colour, int sq) {
+    const bitboard occ = b.rotNW_pieces[WHITE] | b.rotNW_pieces[BLACK];
+    const auto pattern = static_cast<int>((occ >> rotate0toNW[diagNW_start[sq]]) &
+                                          static_cast<bitboard>(ones[diagNW_length[sq]]));
+    return attack.sliderNW[sq][pattern] & ~b.all_pieces[colour];
+}
+
+inline bitboard generate_knight_moves(const Board& b, int colour, int sq) {
+    return attack.knight[sq] & ~b.all_pieces[colour];
+}
+
+inline bitboard generate_rook_moves(const Board& b, int colour, int sq) {
+    return generate_vertical_moves(b, colour, sq) | generate_horizontal_moves(b, colour, sq);
+}
+
+inline bitboard generate_bishop_moves(const Board& b, int colour, int sq) {
+    return generate_NEdiag_moves(b, colour, sq) | generate_NWdiag_moves(b, colour, sq);
+}
+
+// Search ordering: mode 0 captures inside mask, 1 non-captures inside mask,
+// 2 captures outside it, 3 non-captures outside it. A capture is a target
+// holding an opposing piece, so en passant and castling count as quiet.
+inline bitboard get_pruned_targets(bitboard targets, int mode, bitboard mask, const Board& b, int colour) {
+    const bitboard opponent = b.all_pieces[opponent_of(colour)];
+    switch (mode) {
+        case 0: return targets & opponent & mask;
+        case 1: return targets & ~opponent & mask;
+        case 2: return targets & opponent & ~mask;
+        default: return targets & ~opponent & ~mask;
+    }
+}

@@ -1,0 +1,33 @@
+// Fixed-depth alpha-beta search with killer-square move ordering, and the
+// quiescence search that resolves an exchange on one square.
+//
+// Scores are always seen from the root colour and never negated: MAX nodes
+// (root colour to move) take the largest child score, MIN nodes the least.
+#pragma once
+
+#include "board/bitboards.h"
+
+constexpr int INFINITY_SCORE = 1000000;
+// The side to move can capture the king: the move leading here was illegal.
+constexpr int ILLEGAL_MOVE_SCORE = 500000;
+// A side mated at remaining depth d scores MATE_SCORE_BASE + d against it,
+// so quicker mates score further from zero.
+constexpr int MATE_SCORE_BASE = 999899;
+
+constexpr int MAX_NODE = 1;
+constexpr int MIN_NODE = 2;
+
+// Killer squares per remaining depth: the targets of moves that caused a
+// cutoff at that depth since the table was last cleared.
+extern bitboard* killers;
+
+// colour is the side that made the move leading to b, which is only read
+// (the castling test moves its king and puts it back); movenum is the history
+// index of the move made from b. Returns a fail-soft score or
+// ILLEGAL_MOVE_SCORE.
+int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
+              int movenum);
+
+// Searches only captures onto target, standing pat on the static score.
+int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
+               int movenum);
