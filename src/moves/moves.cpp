@@ -88,9 +88,11 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
     }
 }
 
-// Pawns are asked with move number 6, whose previous history entry is always
-// empty, so no en-passant target is added; a pawn's forward targets are empty
-// squares, so only its capture squares can reach the king.
+// A pawn checks along its capture squares only. They are taken from the
+// attack table rather than from the pawn's generated captures, which need an
+// occupied square: during the castling test the king stands on a trial
+// square that the occupancy still shows empty, and a pawn guarding f1 or d1
+// must stop the king from passing there all the same.
 int in_check(const Board& b, int colour) {
     const int attacker = opponent_of(colour);
     const bitboard king = b.pieces[colour][KING];
@@ -101,7 +103,7 @@ int in_check(const Board& b, int colour) {
             rest &= ~square[sq];
             bitboard targets = 0;
             switch (kind) {
-                case PAWN: targets = generate_pawnmoves(b, attacker, HISTORY_START, sq); break;
+                case PAWN: targets = attack.pawn[attacker][sq]; break;
                 case ROOK: targets = generate_rook_moves(b, attacker, sq); break;
                 case KNIGHT: targets = generate_knight_moves(b, attacker, sq); break;
                 case BISHOP: targets = generate_bishop_moves(b, attacker, sq); break;

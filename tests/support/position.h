@@ -1,0 +1,31 @@
+// Test fixtures: a Board set up from a FEN-like string, a game history in
+// which the last move is an opponent's double step when the FEN names an
+// en-passant square, and perft built from the engine's own generator,
+// classifier, move maker and check test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/bitboards.h"
+#include "moves/genmoves.h"
+
+// Allocates (once) and clears the game history, histpos back to the start.
+void reset_history();
+
+// Parses piece placement, side to move, castling rights and the en-passant
+// square of a FEN (the move counters are optional; the half-move clock sets
+// plies_to_draw to 100 minus it). When an en-passant square is given, the
+// double step that made it is stored as the last history entry. Returns the
+// side to move.
+int setup_position(const std::string& fen, Board& b);
+
+// Nodes at depth plies below b, colour to move; each promotion counts as
+// four moves. The history entry movenum - 1 is the last move played.
+std::uint64_t perft(Board& b, int colour, int depth, int movenum);
+
+// Square number of a name such as "e4".
+int sq(const char* name);
+
+// Builds a Move of colour the way the engine's searches do.
+Move make_move_for(const Board& b, int colour, const char* from, const char* to);
