@@ -26,5 +26,20 @@ test: build build-sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'gui|soak'
 
+# Speed: perft, a fixed-depth search signature, start-up time and memory.
+bench: build
+	bash bench/run.sh $(BUILD)
+
+# Side by side with Stockfish's perft, in seconds and in instructions.
+bench-compare: build
+	bash bench/compare.sh $(BUILD)
+
+# Fuzzes the whole program on standard input (AFL++, sanitizers on).
+fuzz:
+	bash fuzz/run.sh
+
+install: build
+	cmake --install $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

@@ -7,6 +7,7 @@
 #include "search/eval.h"
 
 bitboard* killers = nullptr;
+std::uint64_t nodes_searched = 0;
 
 namespace {
 
@@ -38,6 +39,7 @@ int captured_kind(const Board& b, int opponent, const Move& move) {
 
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum) {
+    ++nodes_searched;
     switch_colors(&colour);
     Board& position = *b;
     PieceMoves list[MOVE_LIST_SIZE];
@@ -63,6 +65,7 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
               int movenum) {
+    ++nodes_searched;
     switch_colors(&colour);
     if (b->plies_to_draw == 0) return 0;
     if (depth == 0) return eval(&root_colour, b);

@@ -5,6 +5,8 @@
 // (root colour to move) take the largest child score, MIN nodes the least.
 #pragma once
 
+#include <cstdint>
+
 #include "board/bitboards.h"
 
 constexpr int INFINITY_SCORE = 1000000;
@@ -20,6 +22,10 @@ constexpr int MIN_NODE = 2;
 // Killer squares per remaining depth: the targets of moves that caused a
 // cutoff at that depth since the table was last cleared.
 extern bitboard* killers;
+
+// Positions visited by alphabeta and quiescence since the count was last
+// cleared; benchmarks read it as the signature of a search.
+extern std::uint64_t nodes_searched;
 
 // colour is the side that made the move leading to b, which is only read
 // (the castling test moves its king and puts it back); movenum is the history
