@@ -32,6 +32,7 @@ SquareMap diagNW_length;
 SquareMap diagNW_start;
 
 Attack attack;
+std::array<OccupancyBits, 64> occupancy_bits;
 
 Board* board = nullptr;
 
@@ -313,6 +314,11 @@ void set_attack_sliderNW(std::array<std::array<bitboard, 256>, 64>& table) {
     }
 }
 
+void set_occupancy_bits(std::array<OccupancyBits, 64>& table) {
+    for (int s = 0; s < 64; ++s)
+        table[s] = OccupancyBits{square[s], square[rotate0to90[s]], square[rotate0toNE[s]], square[rotate0toNW[s]]};
+}
+
 void set_board(Board* b) {
     std::memset(b, 0, sizeof(Board));
     b->pieces[WHITE][PAWN] = 0x00FF000000000000ULL;
@@ -375,6 +381,7 @@ void set_bitboards() {
     set_attack_sliderNE(attack.sliderNE);
     set_attack_sliderNW(attack.sliderNW);
     set_attack_pawn(attack.pawn);
+    set_occupancy_bits(occupancy_bits);
 
     promotion_piece.fill(0);
     promotion_piece[16] = QUEEN;

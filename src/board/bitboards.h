@@ -55,6 +55,15 @@ struct Attack {
     std::array<bitboard, 64> king;
 };
 
+// The bit of one square in each of the four numberings of an occupancy,
+// side by side, so a move updates all four copies from one cache line.
+struct OccupancyBits {
+    bitboard plain;
+    bitboard rot90;
+    bitboard rotNE;
+    bitboard rotNW;
+};
+
 using SquareTable = std::array<bitboard, 64>;
 using SquareMap = std::array<int, 64>;
 using ColourRanks = std::array<bitboard, 2>;
@@ -84,6 +93,7 @@ extern SquareMap diagNW_length;
 extern SquareMap diagNW_start;
 
 extern Attack attack;
+extern std::array<OccupancyBits, 64> occupancy_bits;
 
 // The current game position, allocated by set_bitboards.
 extern Board* board;
@@ -115,6 +125,7 @@ void set_attack_vslider(std::array<std::array<bitboard, 256>, 64>& table);
 void set_attack_sliderNE(std::array<std::array<bitboard, 256>, 64>& table);
 void set_attack_sliderNW(std::array<std::array<bitboard, 256>, 64>& table);
 void set_attack_pawn(std::array<std::array<bitboard, 64>, 2>& table);
+void set_occupancy_bits(std::array<OccupancyBits, 64>& table);
 
 // Writes the initial position into b, every field included.
 void set_board(Board* b);

@@ -39,26 +39,45 @@ int get_movetype(const Board& b, int colour, int from_square, int piece, bitboar
     }
 }
 
+namespace {
+
 // There is no en-passant field in the position: a pawn may take en passant
 // exactly when the last move in the history was the double step of the
-// opposing pawn beside it.
-bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
-    if (sq < 8 || sq > 55) std::printf("GENERATE_PAWNMOVES");
+// opposing pawn beside it. takers are the squares beside that pawn, target
+// the square it passed over.
+struct PassantChance {
+    bitboard takers = 0;
+    bitboard target = 0;
+};
+
+PassantChance passant_chance(const Board& b, int colour, int movenum) {
     const int opponent = opponent_of(colour);
+    const Move& last = (*historik)[movenum - 1];
+    PassantChance chance;
+    if ((last.to & b.pieces[opponent][PAWN] & pawn_passantrow[opponent]) && (last.from & pawn_start[opponent])) {
+        chance.takers = ((last.to << 1) | (last.to >> 1)) & pawn_passantrow[opponent];
+        chance.target = colour == WHITE ? last.to >> 8 : last.to << 8;
+    }
+    return chance;
+}
+
+inline bitboard pawn_targets(const Board& b, int colour, int sq, const PassantChance& chance) {
+    if (sq < 8 || sq > 55) std::printf("GENERATE_PAWNMOVES");
     const bitboard s = square[sq];
     const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
 
     const bitboard one_step = (colour == WHITE ? s >> 8 : s << 8) & empty;
     bitboard targets = one_step;
     if ((s & pawn_start[colour]) && one_step) targets |= (colour == WHITE ? s >> 16 : s << 16) & empty;
-    targets |= attack.pawn[colour][sq] & b.all_pieces[opponent];
-
-    const Move& last = (*historik)[movenum - 1];
-    if ((last.to & b.pieces[opponent][PAWN] & pawn_passantrow[opponent]) && (s & pawn_passantrow[opponent]) &&
-        (last.from & pawn_start[opponent]) && (last.to == (s << 1) || last.to == (s >> 1))) {
-        targets |= colour == WHITE ? last.to >> 8 : last.to << 8;
-    }
+    targets |= attack.pawn[colour][sq] & b.all_pieces[opponent_of(colour)];
+    if (s & chance.takers) targets |= chance.target;
     return targets;
+}
+
+}  // namespace
+
+bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
+    return pawn_targets(b, colour, sq, passant_chance(b, colour, movenum));
 }
 
 namespace {
@@ -102,6 +121,7 @@ bitboard generate_kingmoves(Board& b, int colour, int sq) {
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     count = 0;
     const bitboard opposing_king = b.pieces[opponent_of(colour)][KING];
+    const PassantChance chance = b.pieces[colour][PAWN] ? passant_chance(b, colour, movenum) : PassantChance{};
     for (int kind = PAWN; kind <= KING; ++kind) {
         bitboard rest = b.pieces[colour][kind];
         while (rest != 0) {
@@ -109,7 +129,7 @@ int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& 
             rest &= ~square[sq];
             bitboard targets = 0;
             switch (kind) {
-                case PAWN: targets = generate_pawnmoves(b, colour, movenum, sq); break;
+                case PAWN: targets = pawn_targets(b, colour, sq, chance); break;
                 case ROOK: targets = generate_rook_moves(b, colour, sq); break;
                 case KNIGHT: targets = generate_knight_moves(b, colour, sq); break;
                 case BISHOP: targets = generate_bishop_moves(b, colour, sq); break;

@@ -10,18 +10,20 @@
 namespace {
 
 // Clears or sets square q in all four numberings of a colour's occupancy.
-void clear_occupancy(Board& b, int colour, int q) {
-    b.all_pieces[colour] &= ~square[q];
-    b.rot90_pieces[colour] &= ~square[rotate0to90[q]];
-    b.rotNE_pieces[colour] &= ~square[rotate0toNE[q]];
-    b.rotNW_pieces[colour] &= ~square[rotate0toNW[q]];
+inline void clear_occupancy(Board& b, int colour, int q) {
+    const OccupancyBits& bits = occupancy_bits[q];
+    b.all_pieces[colour] &= ~bits.plain;
+    b.rot90_pieces[colour] &= ~bits.rot90;
+    b.rotNE_pieces[colour] &= ~bits.rotNE;
+    b.rotNW_pieces[colour] &= ~bits.rotNW;
 }
 
-void set_occupancy(Board& b, int colour, int q) {
-    b.all_pieces[colour] |= square[q];
-    b.rot90_pieces[colour] |= square[rotate0to90[q]];
-    b.rotNE_pieces[colour] |= square[rotate0toNE[q]];
-    b.rotNW_pieces[colour] |= square[rotate0toNW[q]];
+inline void set_occupancy(Board& b, int colour, int q) {
+    const OccupancyBits& bits = occupancy_bits[q];
+    b.all_pieces[colour] |= bits.plain;
+    b.rot90_pieces[colour] |= bits.rot90;
+    b.rotNE_pieces[colour] |= bits.rotNE;
+    b.rotNW_pieces[colour] |= bits.rotNW;
 }
 
 // A rook corner of colour losing its rook, by a move or a capture, takes
@@ -93,28 +95,45 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
 // occupied square: during the castling test the king stands on a trial
 // square that the occupancy still shows empty, and a pawn guarding f1 or d1
 // must stop the king from passing there all the same.
+//
+// Every attacking piece is asked through its own target generator. Before
+// that, a kind is skipped when none of its pieces stands where it could
+// reach the king on an empty board: these relations are symmetric, so the
+// squares are read from the king's side with one lookup.
 int in_check(const Board& b, int colour) {
     const int attacker = opponent_of(colour);
     const bitboard king = b.pieces[colour][KING];
-    for (int kind = PAWN; kind <= KING; ++kind) {
-        bitboard rest = b.pieces[attacker][kind];
-        while (rest != 0) {
-            const int sq = get_first_bitpos(rest);
-            rest &= ~square[sq];
-            bitboard targets = 0;
-            switch (kind) {
-                case PAWN: targets = attack.pawn[attacker][sq]; break;
-                case ROOK: targets = generate_rook_moves(b, attacker, sq); break;
-                case KNIGHT: targets = generate_knight_moves(b, attacker, sq); break;
-                case BISHOP: targets = generate_bishop_moves(b, attacker, sq); break;
-                case QUEEN:
-                    targets = generate_rook_moves(b, attacker, sq) | generate_bishop_moves(b, attacker, sq);
-                    break;
-                default: targets = attack.king[sq] & ~b.all_pieces[attacker]; break;
-            }
-            if (targets & king) return 1;
-        }
+    if (king == 0) return 0;
+    const auto& their = b.pieces[attacker];
+
+    bitboard pawn_reach = ~bitboard{0};
+    bitboard knight_reach = ~bitboard{0};
+    bitboard king_reach = ~bitboard{0};
+    bitboard line_reach = ~bitboard{0};
+    bitboard diagonal_reach = ~bitboard{0};
+    if ((king & (king - 1)) == 0) {
+        const int k = get_first_bitpos(king);
+        pawn_reach = attack.pawn[colour][k];
+        knight_reach = attack.knight[k];
+        king_reach = attack.king[k];
+        line_reach = attack.hslider[k][0] | attack.vslider[k][0];
+        diagonal_reach = attack.sliderNE[k][0] | attack.sliderNW[k][0];
     }
+
+    for (bitboard rest = their[PAWN] & pawn_reach; rest != 0; rest &= rest - 1)
+        if (attack.pawn[attacker][get_first_bitpos(rest)] & king) return 1;
+    for (bitboard rest = their[ROOK] & line_reach; rest != 0; rest &= rest - 1)
+        if (generate_rook_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
+    for (bitboard rest = their[KNIGHT] & knight_reach; rest != 0; rest &= rest - 1)
+        if (generate_knight_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
+    for (bitboard rest = their[BISHOP] & diagonal_reach; rest != 0; rest &= rest - 1)
+        if (generate_bishop_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
+    for (bitboard rest = their[QUEEN] & (line_reach | diagonal_reach); rest != 0; rest &= rest - 1) {
+        const int sq = get_first_bitpos(rest);
+        if ((generate_rook_moves(b, attacker, sq) | generate_bishop_moves(b, attacker, sq)) & king) return 1;
+    }
+    for (bitboard rest = their[KING] & king_reach; rest != 0; rest &= rest - 1)
+        if (attack.king[get_first_bitpos(rest)] & ~b.all_pieces[attacker] & king) return 1;
     return 0;
 }
 
