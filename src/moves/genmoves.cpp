@@ -126,7 +126,7 @@ int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& 
         bitboard rest = b.pieces[colour][kind];
         while (rest != 0) {
             const int sq = get_first_bitpos(rest);
-            rest &= ~square[sq];
+            rest &= rest - 1;  // the lowest square, sq, is done
             bitboard targets = 0;
             switch (kind) {
                 case PAWN: targets = pawn_targets(b, colour, sq, chance); break;
