@@ -1,0 +1,170 @@
+// Console games: the engine's replies with their search lines, diagrams and
+// clocks, the engine opening as White, a mate typed by the human, and the
+// stop on a position where the mover's own king can be taken.
+//
+// The console clocks are five minutes, so every engine move here thinks for
+// a second or more; each test lets the engine move at most once.
+#include <cctype>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "transcript.h"
+#include "vidro_process.h"
+
+namespace e2e {
+namespace {
+
+// The squares on which two positions differ.
+std::string changed_squares(const Position& a, const Position& b) {
+    std::string squares;
+    for (int row = 0; row < 8; ++row)
+        for (int file = 0; file < 8; ++file)
+            if (a[row][file] != b[row][file]) {
+                squares += static_cast<char>('a' + file);
+                squares += static_cast<char>('8' - row);
+            }
+    return squares;
+}
+
+// After one quiet move of side (upper case for White) from before, exactly
+// one of that side's pieces has left its square for an empty one.
+::testing::AssertionResult is_one_quiet_move(const Position& before, const Position& after, bool white) {
+    const std::string squares = changed_squares(before, after);
+    if (squares.size() != 4) return ::testing::AssertionFailure() << "changed squares: " << squares;
+    const std::string a = squares.substr(0, 2), b = squares.substr(2, 2);
+    const bool a_left = piece_at(after, a) == '.';
+    const std::string from = a_left ? a : b, to = a_left ? b : a;
+    const char piece = piece_at(before, from);
+    const bool own = piece != '.' && (std::isupper(static_cast<unsigned char>(piece)) != 0) == white;
+    if (!own || piece_at(before, to) != '.' || piece_at(after, to) != piece)
+        return ::testing::AssertionFailure() << "not a quiet move of the right side: " << from << to;
+    return ::testing::AssertionSuccess();
+}
+
+// After the user's move the diagram and clocks appear, then the engine's
+// search, then the diagram and clocks again. The first engine move of a game
+// shares five minutes among 37 moves: 8108 ms.
+TEST(ConsoleGame, EngineRepliesAsBlack) {
+    const RunResult r = run_vidro("starta\ne2e4\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, ">>>");
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: e2e4\n");
+
+    const Position after_e4 = moved(initial_position(), "e2e4");
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(after_e4));
+    ASSERT_TRUE(out.clock_line());
+    SearchLines s;
+    ASSERT_TRUE(out.search(&s));
+    EXPECT_EQ(s.branch_factor, 25);  // (20 black moves + 30 white moves) / 2
+    for (int t : s.time_per_move) EXPECT_EQ(t, 8108);
+    Position reply;
+    ASSERT_TRUE(out.any_diagram(&reply));
+    EXPECT_TRUE(is_one_quiet_move(after_e4, reply, false));
+    ASSERT_TRUE(out.clock_line());
+    EXPECT_TRUE(out.at_end());
+}
+
+// With the engine on White, "starta" makes it move at once; a second
+// "starta" during the game does nothing at all.
+TEST(ConsoleGame, EngineOpensAsWhiteAndStartaAgainIsIgnored) {
+    const RunResult r = run_vidro("vitdator\nstarta\ninst\nstarta\ninst\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, ">>>>>>");
+    EXPECT_EQ(r.log, LOG_SEPARATOR);
+
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    SearchLines s;
+    ASSERT_TRUE(out.search(&s));
+    EXPECT_EQ(s.branch_factor, 20);
+    for (int t : s.time_per_move) EXPECT_EQ(t, 8108);
+    Position opening;
+    ASSERT_TRUE(out.any_diagram(&opening));
+    EXPECT_TRUE(is_one_quiet_move(initial_position(), opening, true));
+    ASSERT_TRUE(out.clock_line());
+    const std::string during_game = settings_text(Player::computer, Player::computer, true, true);
+    ASSERT_TRUE(out.text(during_game + during_game));
+    EXPECT_TRUE(out.at_end());
+}
+
+// Console moves are played as typed. The rook jumps a1-d8 and takes the
+// queen with check; the king's capture on d8 is Black's only legal reply, so
+// the line is forced; the queen then lands on f8 with mate.
+TEST(ConsoleGame, HumanMatePrintsTheResultAndEndsTheGame) {
+    const RunResult r = run_vidro("starta\na1d8\nd1f8\na7a6\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: a1d8\nxboard's move: d1f8\n");
+
+    const Position check = moved(initial_position(), "a1d8");
+    const Position forced = moved(check, "e8d8");
+    const Position mate = moved(forced, "d1f8");
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(check));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.search(nullptr));
+    ASSERT_TRUE(out.diagram(forced));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.diagram(mate));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.text("1-0 {White mates}\n"));
+    // The game is over: Black's next move is refused.
+    ASSERT_TRUE(out.text(NOT_STARTED));
+    EXPECT_TRUE(out.at_end());
+}
+
+// The same forced start; then the white king is put on f7, where Black's
+// only mate, Ng8-h6, is waiting. The engine finds it, and at the console its
+// mate ends the game too.
+TEST(ConsoleGame, EngineMatePrintsTheResultAndEndsTheGame) {
+    const RunResult r = run_vidro("starta\na1d8\ne1f7\na2a3\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: a1d8\nxboard's move: e1f7\n");
+
+    const Position forced = moved(initial_position(), {"a1d8", "e8d8"});
+    const Position exposed = moved(forced, "e1f7");
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(moved(initial_position(), "a1d8")));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.search(nullptr));
+    ASSERT_TRUE(out.diagram(forced));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.diagram(exposed));
+    ASSERT_TRUE(out.clock_line());
+    SearchLines s;
+    ASSERT_TRUE(out.search(&s));
+    EXPECT_GT(s.value, 900000) << "a mate score";
+    ASSERT_TRUE(out.diagram(moved(exposed, "g8h6")));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.text("0-1 {Black mates}\n"));
+    ASSERT_TRUE(out.text(NOT_STARTED));
+    EXPECT_TRUE(out.at_end());
+}
+
+// No legality test at the console: a king walked next to Black's pawns can
+// be taken, which stops the program.
+TEST(ConsoleGame, OwnKingLeftAttackedStopsTheProgram) {
+    const RunResult r = run_vidro("starta\ne1f6\nvisa\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, ">>");
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: e1f6\nERROR! ILLEGAL POSITION!\n");
+
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(moved(initial_position(), "e1f6")));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.text("Murko\nERROR! ILLEGAL POSITION!\n"));
+    EXPECT_TRUE(out.at_end());
+}
+
+}  // namespace
+}  // namespace e2e
