@@ -33,6 +33,8 @@ SquareMap diagNW_start;
 
 Attack attack;
 std::array<OccupancyBits, 64> occupancy_bits;
+SquareTable empty_board_lines;
+SquareTable empty_board_diagonals;
 
 Board* board = nullptr;
 
@@ -319,6 +321,14 @@ void set_occupancy_bits(std::array<OccupancyBits, 64>& table) {
         table[s] = OccupancyBits{square[s], square[rotate0to90[s]], square[rotate0toNE[s]], square[rotate0toNW[s]]};
 }
 
+void set_empty_board_lines(SquareTable& table) {
+    for (int s = 0; s < 64; ++s) table[s] = attack.hslider[s][0] | attack.vslider[s][0];
+}
+
+void set_empty_board_diagonals(SquareTable& table) {
+    for (int s = 0; s < 64; ++s) table[s] = attack.sliderNE[s][0] | attack.sliderNW[s][0];
+}
+
 void set_board(Board* b) {
     std::memset(b, 0, sizeof(Board));
     b->pieces[WHITE][PAWN] = 0x00FF000000000000ULL;
@@ -382,6 +392,8 @@ void set_bitboards() {
     set_attack_sliderNW(attack.sliderNW);
     set_attack_pawn(attack.pawn);
     set_occupancy_bits(occupancy_bits);
+    set_empty_board_lines(empty_board_lines);
+    set_empty_board_diagonals(empty_board_diagonals);
 
     promotion_piece.fill(0);
     promotion_piece[16] = QUEEN;

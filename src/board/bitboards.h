@@ -94,6 +94,11 @@ extern SquareMap diagNW_start;
 
 extern Attack attack;
 extern std::array<OccupancyBits, 64> occupancy_bits;
+// What a rook and a bishop reach from each square on an empty board, packed
+// for the check test's quick rejection (the slider tables hold the same sets
+// 2 KiB apart).
+extern SquareTable empty_board_lines;
+extern SquareTable empty_board_diagonals;
 
 // The current game position, allocated by set_bitboards.
 extern Board* board;
@@ -126,6 +131,8 @@ void set_attack_sliderNE(std::array<std::array<bitboard, 256>, 64>& table);
 void set_attack_sliderNW(std::array<std::array<bitboard, 256>, 64>& table);
 void set_attack_pawn(std::array<std::array<bitboard, 64>, 2>& table);
 void set_occupancy_bits(std::array<OccupancyBits, 64>& table);
+void set_empty_board_lines(SquareTable& table);
+void set_empty_board_diagonals(SquareTable& table);
 
 // Writes the initial position into b, every field included.
 void set_board(Board* b);
@@ -146,9 +153,10 @@ inline int bitcount(bitboard b) {
 // Index of the lowest set bit, the occupied square nearest a8 in reading
 // order; -1 for an empty bitboard.
 inline int get_first_bitpos(bitboard b) {
-    for (int k = 0; k < 4; ++k) {
-        const int t = first_bit_in_16bits[(b >> (16 * k)) & 0xFFFF];
-        if (t >= 0) return t + 16 * k;
-    }
+    // The first non-empty slice answers; an empty slice's entry would be -1.
+    if (b & 0xFFFFULL) return first_bit_in_16bits[b & 0xFFFF];
+    if (b & 0xFFFF0000ULL) return first_bit_in_16bits[(b >> 16) & 0xFFFF] + 16;
+    if (b & 0xFFFF00000000ULL) return first_bit_in_16bits[(b >> 32) & 0xFFFF] + 32;
+    if (b != 0) return first_bit_in_16bits[b >> 48] + 48;
     return -1;
 }

@@ -116,8 +116,8 @@ int in_check(const Board& b, int colour) {
         pawn_reach = attack.pawn[colour][k];
         knight_reach = attack.knight[k];
         king_reach = attack.king[k];
-        line_reach = attack.hslider[k][0] | attack.vslider[k][0];
-        diagonal_reach = attack.sliderNE[k][0] | attack.sliderNW[k][0];
+        line_reach = empty_board_lines[k];
+        diagonal_reach = empty_board_diagonals[k];
     }
 
     for (bitboard rest = their[PAWN] & pawn_reach; rest != 0; rest &= rest - 1)
