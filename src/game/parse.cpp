@@ -64,9 +64,9 @@ int game_ended(Board* b, int movenum, int colour) {
         const int from_sq = get_first_bitpos(list[i].from);
         bitboard rest = list[i].targets;
         while (rest != 0) {
-            const bitboard to = rest & (~rest + 1);
+            const bitboard to = lowest_square(rest);
             rest &= ~to;
-            const Move move{list[i].from, to, list[i].piece, get_movetype(*b, colour, from_sq, list[i].piece, to), 0};
+            const Move move = entry_move(*b, colour, list[i], from_sq, to);
             Board scratch;
             makemove(*b, scratch, colour, move, 0);
             if (!in_check(scratch, colour)) return GAME_GOES_ON;

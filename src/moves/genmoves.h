@@ -45,6 +45,17 @@ struct PieceMoves {
 constexpr int MOVE_LIST_SIZE = 16;
 
 int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to);
+
+// The lowest square of a non-empty bitboard, as a bitboard: target sets are
+// walked from a8 towards h1 by taking it and clearing it.
+inline bitboard lowest_square(bitboard b) { return b & (~b + 1); }
+
+// The move of a list entry's piece to one of its targets, with its type
+// worked out from the position and value 0; from_square is the entry's
+// origin as a number.
+inline Move entry_move(const Board& b, int colour, const PieceMoves& entry, int from_square, bitboard to) {
+    return Move{entry.from, to, entry.piece, get_movetype(b, colour, from_square, entry.piece, to), 0};
+}
 int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to);
 int get_othermove_movetype(const Board& b, int colour, bitboard to);
 int get_kingmove_movetype(const Board& b, int colour, bitboard to);

@@ -51,8 +51,7 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
     for (int i = 0; i < count; ++i) {
         if (!(list[i].targets & target)) continue;
         const int from_sq = get_first_bitpos(list[i].from);
-        const Move move{list[i].from, target, list[i].piece,
-                        get_movetype(position, colour, from_sq, list[i].piece, target), 0};
+        const Move move = entry_move(position, colour, list[i], from_sq, target);
         makemove(position, child, colour, move, 0);
         (*historik)[movenum] = move;
         const int score =
@@ -89,10 +88,9 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
             while (rest != 0) {
-                const bitboard to = rest & (~rest + 1);
+                const bitboard to = lowest_square(rest);
                 rest &= ~to;
-                const Move move{list[i].from, to, list[i].piece,
-                                get_movetype(position, colour, from_sq, list[i].piece, to), 0};
+                const Move move = entry_move(position, colour, list[i], from_sq, to);
                 makemove(position, child, colour, move, depth);
                 (*historik)[movenum] = move;
 

@@ -37,9 +37,9 @@ std::vector<Move> root_moves(const Board& b, int colour, const PieceMoves* list,
         const int from_sq = get_first_bitpos(list[i].from);
         bitboard rest = list[i].targets;
         while (rest != 0) {
-            const bitboard to = rest & (~rest + 1);
+            const bitboard to = lowest_square(rest);
             rest &= ~to;
-            moves.push_back(Move{list[i].from, to, list[i].piece, get_movetype(b, colour, from_sq, list[i].piece, to), 0});
+            moves.push_back(entry_move(b, colour, list[i], from_sq, to));
         }
     }
     return moves;

@@ -94,9 +94,9 @@ std::uint64_t perft(Board& b, int colour, int depth, int movenum) {
         const int from_sq = get_first_bitpos(list[i].from);
         bitboard rest = list[i].targets;
         while (rest != 0) {
-            const bitboard to = rest & (~rest + 1);
+            const bitboard to = lowest_square(rest);
             rest &= ~to;
-            const Move move{list[i].from, to, list[i].piece, get_movetype(b, colour, from_sq, list[i].piece, to), 0};
+            const Move move = entry_move(b, colour, list[i], from_sq, to);
             // The generator offers a queen; a promotion is played four ways.
             const bool promotes = (move.type & PROMOTION_MASK) != 0;
             for (int bit : {QUEEN_PROMOTION_MOVE, ROOK_PROMOTION_MOVE, BISHOP_PROMOTION_MOVE, KNIGHT_PROMOTION_MOVE}) {
