@@ -66,7 +66,11 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
               int movenum) {
     ++nodes_searched;
     switch_colors(&colour);
-    if (b->plies_to_draw == 0) return 0;
+    // The fifty-move draw comes first, but a move that left its own king
+    // capturable reaches no draw: below the horizon it is weeded out like
+    // any other illegal move, or the root could choose it at the hundredth
+    // quiet half-move.
+    if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
     if (depth == 0) return eval(&root_colour, b);
 
     Board& position = *b;

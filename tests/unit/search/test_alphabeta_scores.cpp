@@ -46,9 +46,10 @@ const ScoreCase CASES[] = {
     {"depth 1 does not see the mate", MATED, WHITE, 1, -INF, INF, 300},
     {"mate score lies outside a narrow window", MATED, WHITE, 3, -10, 10, 999902},
     {"two plies left on the counter is still mate", MATED_TWO_PLIES_LEFT, WHITE, 3, -INF, INF, 999902},
-    // The draw test comes first at every node: Kg8, illegal, ends the
-    // counter and scores 0 before its illegality is seen.
-    {"one ply left: the illegal Kg8 reaches the draw", MATED_ONE_PLY_LEFT, WHITE, 3, -INF, INF, 0},
+    // Kg8 ends the counter but leaves the king capturable: an illegal move
+    // reaches no draw, so the mate stands.
+    {"one ply left: the illegal Kg8 reaches no draw", MATED_ONE_PLY_LEFT, WHITE, 3, -INF, INF, 999902},
+    {"one ply left, mated side at a MAX node", MATED_ONE_PLY_LEFT, BLACK, 3, -INF, INF, -999902},
     {"stalemate at a MIN node, depth 2", STALEMATE, WHITE, 2, -INF, INF, 0},
     {"stalemate at a MIN node, depth 3", STALEMATE, WHITE, 3, -INF, INF, 0},
     {"stalemate at a MAX node", STALEMATE, BLACK, 2, -INF, INF, 0},

@@ -213,3 +213,25 @@ TEST(RootSearch, DepthLimitEndsTheDeepening) {
     for (const std::string& line : run.lines) iterations += line.rfind("time_per_move = ", 0) == 0;
     EXPECT_EQ(iterations, 9);
 }
+
+// At the hundredth quiet half-move every child has the fifty-move counter at
+// its end. Black is in check from the bishop on b5 and must block or move
+// the king; the king moves and the blocks are the only legal replies, and
+// no tie among the drawn scores may let an illegal move through.
+TEST(RootSearch, FiftyMoveDrawNeverHidesAnIllegalMove) {
+    const char* fen = "rnbqkb1r/pp2pppp/3p1n2/1Bp5/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 99 52";
+    for (int offset = 0; offset < 8; ++offset) {
+        Board b;
+        const int side = setup_position(fen, b);
+        const Board before = b;
+        own_time = INT_MAX;
+        own_checkpoint_time = NOT_RUNNING;
+        init_random_seed();
+        for (int k = 0; k < offset; ++k) get_random_number(100);
+        testing::internal::CaptureStdout();
+        const Move m = iterative_deepening_aspiration_search(&b, side, 4, histpos);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(is_legal_for(before, side, m)) << "offset " << offset << ": " << squares_of(m);
+        EXPECT_EQ(m.value, 0) << "every legal reply ends the counter: a draw";
+    }
+}
