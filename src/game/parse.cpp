@@ -49,9 +49,10 @@ void move2history(const Move* move) {
 
 // --------------------------------------------------------------- game end
 
-int game_ended(Board* b, int movenum, int colour) {
-    if (b->plies_to_draw <= 0) return FIFTY_MOVES;
+namespace {
 
+// Whether colour, to move in b, has a legal move, is mated or is stalemated.
+int mate_or_stalemate(Board* b, int movenum, int colour) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     if (generate_moves_ny(*b, colour, movenum, list, count) != 0) {
@@ -75,6 +76,13 @@ int game_ended(Board* b, int movenum, int colour) {
     return in_check(*b, colour) ? CHECKMATE : STALEMATE;
 }
 
+}  // namespace
+
+int game_ended(Board* b, int movenum, int colour) {
+    if (b->plies_to_draw <= 0) return FIFTY_MOVES;
+    return mate_or_stalemate(b, movenum, colour);
+}
+
 namespace {
 
 void log_formatted(const char* format, const char* text) {
@@ -83,23 +91,27 @@ void log_formatted(const char* format, const char* text) {
     debuglog(entry);
 }
 
-// Prints the result command of a finished game; mover_ahead tells, for a
-// fifty-move end, whether the side deciding on the draw is ahead in material.
-// Returns 1 when a fifty-move draw was declined and the game goes on.
-int announce_game_end(int result, int side_to_move, bool mover_ahead) {
-    const char* text = nullptr;
-    switch (result) {
-        case CHECKMATE: text = side_to_move == BLACK ? "1-0 {White mates}" : "0-1 {Black mates}"; break;
-        case STALEMATE: text = "1/2-1/2 {Stalemate}"; break;
-        default:
-            if (mover_ahead) {
-                debuglog("Draw according to the 50 move rule possible");
-                return 1;
-            }
+// Prints the result of a finished game for the side to move in b (history
+// position movenum). At the end of the fifty-move count, the side deciding
+// on the draw claims it unless it is ahead in material; then the game goes
+// on, which it can only do while the side to move has a move: a mate or
+// stalemate on the board ends it after all. Returns 1 when the game goes on.
+int announce_game_end(int result, Board* b, int movenum, int side_to_move, bool decider_ahead) {
+    if (result == FIFTY_MOVES) {
+        if (!decider_ahead) {
             std::printf("1/2-1/2 {50 move rule}\n");
             debuglog("Draw according to the 50 move rule claimed");
             return 0;
+        }
+        result = mate_or_stalemate(b, movenum, side_to_move);
+        if (result == GAME_GOES_ON) {
+            debuglog("Draw according to the 50 move rule possible");
+            return 1;
+        }
     }
+    const char* text = result == STALEMATE          ? "1/2-1/2 {Stalemate}"
+                       : side_to_move == BLACK ? "1-0 {White mates}"
+                                               : "0-1 {Black mates}";
     std::printf("%s\n", text);
     if (xboard_mode) {
         log_formatted("output sent = %s", text);
@@ -159,7 +171,7 @@ int parsemove(const char* line, Board** board_access, int* side, int* started) {
     if (result == GAME_GOES_ON) return *started != 0 ? 1 : 0;
     *started = 0;
     const bool replier_ahead = result == FIFTY_MOVES && eval(side, *board_access) > 0;
-    if (announce_game_end(result, *side, replier_ahead)) {
+    if (announce_game_end(result, *board_access, histpos, *side, replier_ahead)) {
         *started = 1;
         return 1;
     }
@@ -187,7 +199,7 @@ void computer_make_move(Board** board_access, int* side, int* started) {
     if (result == GAME_GOES_ON) return;
     if (!xboard_mode) *started = 0;
     const bool engine_ahead = result == FIFTY_MOVES && eval(&engine, *board_access) > 0;
-    if (announce_game_end(result, *side, engine_ahead)) *started = 1;
+    if (announce_game_end(result, *board_access, histpos, *side, engine_ahead)) *started = 1;
 }
 
 // ------------------------------------------------------------ the loop
