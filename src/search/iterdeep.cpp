@@ -16,6 +16,10 @@ namespace {
 
 constexpr int ASPIRATION_MARGIN = 50;
 constexpr int WIDENING_STEP = 100;
+// No iteration after the first may run on once this share of the engine's
+// remaining time has gone: the forecast that decides whether to start one
+// can be wrong by a factor of ten, and a GUI forfeits the game on time.
+constexpr int HARD_TIME_SHARE = 5;
 
 [[noreturn]] void fatal_on_stdout(const char* message, const char* log_text) {
     std::printf("%s\n", message);
@@ -65,6 +69,7 @@ int search_iteration(Board* b, int colour, std::vector<Move>& moves, std::vector
         move.value = alphabeta(&child, colour, colour, MIN_NODE, alpha, beta, depth - 1, movenum + 1);
         if (move.value != ILLEGAL_MOVE_SCORE) best = std::max(move.value, best);
         std::fill(killer_table.begin(), killer_table.end(), bitboard{0});
+        if (search_aborted) break;
     }
     return best;
 }
@@ -111,8 +116,14 @@ Move iterative_deepening_aspiration_search(Board* b, int colour, int killer_coun
     int beta = INFINITY_SCORE;
     int depth = 2;
     int widening = 1;
+    std::vector<Move> completed;  // the root moves as the last completed iteration scored them
     while (true) {
         const int best = search_iteration(b, colour, moves, killer_table, alpha, beta, depth, movenum);
+        if (search_aborted) {
+            moves = completed;
+            depth -= 1;
+            break;
+        }
 
         // Outside the window: widen the failed bound once by a step, then all
         // the way, and search the same depth again.
@@ -132,11 +143,15 @@ Move iterative_deepening_aspiration_search(Board* b, int colour, int killer_coun
         // A deeper iteration would need killer entry depth, past the table.
         const int out_of_time = time_is_up(movenum, branch);
         if (out_of_time || depth >= killer_count) break;
+        completed = moves;
+        if (own_checkpoint_time != NOT_RUNNING) search_time_limit = std::max(own_time / HARD_TIME_SHARE, 0);
         alpha = best - ASPIRATION_MARGIN;
         beta = best + ASPIRATION_MARGIN;
         widening = 1;
         depth += 1;
     }
+    search_time_limit = NO_TIME_LIMIT;
+    search_aborted = false;
 
     const std::vector<Move> candidates = best_moves(moves);
     const Move result = candidates[static_cast<std::size_t>(get_random_number(static_cast<int>(candidates.size()) - 1))];

@@ -6,6 +6,7 @@
 
 #include "game/diverse.h"
 #include "game/parse.h"
+#include "game/timectrl.h"
 #include "search_helpers.h"
 
 namespace {
@@ -113,4 +114,29 @@ TEST(AlphabetaScores, DepthOneCaptures) {
         KillerTable table;
         EXPECT_EQ(search(c.fen, WHITE, 1, -INF, INF), c.expected) << c.what;
     }
+}
+
+// The emergency brake: with the engine's clock running and a limit already
+// reached, the search stops within a few thousand nodes and says so; with
+// no limit set the same search runs to its end.
+TEST(AlphabetaScores, TimeLimitAbortsTheSearch) {
+    KillerTable table;
+    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    Board b;
+    const int side = setup_position(fen, b);
+
+    nodes_searched = 0;
+    alphabeta(&b, opponent_of(side), side, MAX_NODE, -INF, INF, 5, histpos);
+    const std::uint64_t full = nodes_searched;
+    EXPECT_FALSE(search_aborted);
+
+    start_own_clock();
+    search_time_limit = 0;
+    nodes_searched = 0;
+    alphabeta(&b, opponent_of(side), side, MAX_NODE, -INF, INF, 5, histpos);
+    EXPECT_TRUE(search_aborted);
+    EXPECT_LT(nodes_searched * 10, full) << "full search: " << full << " nodes";
+    search_time_limit = NO_TIME_LIMIT;
+    search_aborted = false;
+    stop_own_clock();
 }
