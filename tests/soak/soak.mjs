@@ -234,9 +234,10 @@ class Soak {
     this.lastMover = null;
   }
 
-  // A mate or stalemate on the board that the engine does not announce:
-  // with the fifty-move count run out it looks at that count first, and
-  // plays on when it is ahead. A GUI sees the end on the board and stops.
+  // A mate or stalemate on the board that the engine did not announce. The
+  // engine announces every one, also when the fifty-move count has run out
+  // and it would otherwise play on; this catches one it missed, and the
+  // game ends as a GUI would end it.
   boardEnded() {
     if (this.over || this.chess.moves().length) return !!this.over;
     const mate = this.chess.isCheckmate();
@@ -331,9 +332,14 @@ class Soak {
     const want = [];
     const end = gameEnd(this.chess);
     if (end === 'fifty') {
-      if (materialFor(this.chess, mover) > 0) {
+      if (materialFor(this.chess, mover) > 0 && this.chess.moves().length > 0) {
         this.started = true; // plays on when ahead
         this.declinedFifty.engine += 1;
+      } else if (materialFor(this.chess, mover) > 0) {
+        // Ahead, but the opponent has no move: the mate or stalemate stands.
+        const text = this.chess.isCheckmate() ? mateText(this.chess.turn()) : STALEMATE_TEXT;
+        want.push(text);
+        this.over = { text, kind: this.chess.isCheckmate() ? 'win' : 'draw' };
       } else {
         want.push(FIFTY_TEXT);
         this.over = { text: FIFTY_TEXT, kind: 'draw' };
@@ -367,10 +373,15 @@ class Soak {
     else {
       this.started = false;
       if (end === 'fifty') {
-        if (materialFor(this.chess, side) > 0) {
+        if (materialFor(this.chess, side) > 0 && this.chess.moves().length > 0) {
           this.started = true; // the replying side is ahead: it declines and plays on
           replies = true;
           this.declinedFifty.opponent += 1;
+        } else if (materialFor(this.chess, side) > 0) {
+          // Ahead, but without a move: the mate or stalemate stands.
+          const text = this.chess.isCheckmate() ? mateText(side) : STALEMATE_TEXT;
+          want.push(text);
+          this.over = { text, kind: this.chess.isCheckmate() ? 'loss' : 'draw' };
         } else {
           want.push(FIFTY_TEXT);
           this.over = { text: FIFTY_TEXT, kind: 'draw' };
@@ -615,7 +626,7 @@ const SET_PIECES = [
   {
     name: 'a mate by the engine after fifty moves, a pawn up',
     moves: ['b2b4', 'e7e5', 'f2f3', 'f8b4', 'g2g4', ...shuffle(100, ['b8c6', 'c6b8'], ['g1h3', 'h3g1'])],
-    expect: (s) => s.over?.text === '0-1 {Black mates}' && s.unannounced.length > 0 && s.totals.engineMoves === 1,
+    expect: (s) => s.over?.text === '0-1 {Black mates}' && s.unannounced.length === 0 && s.totals.engineMoves === 1,
   },
 ];
 
@@ -737,11 +748,11 @@ async function main() {
     `soak: ${t.games} games, ${t.wins} engine wins, ${t.losses} losses, ${t.draws} draws, ` +
       `${t.adjudicated} adjudicated, ${t.engineMoves} engine moves checked`,
   );
-  for (const u of soak.unannounced) console.log(`not announced by the engine (fifty-move count run out): ${u}`);
+  for (const u of soak.unannounced) console.log(`FAILED, the engine did not announce ${u}`);
   for (const f of failures) console.log(`FAILED ${f}`);
   if (fatal) console.log(`FAILED, the soak stopped: ${fatal}`);
   console.log(`full transcript: ${path.join(opts.work, 'transcript.txt')}`);
-  const failed = failures.length + (fatal && !failures.length ? 1 : 0);
+  const failed = failures.length + soak.unannounced.length + (fatal && !failures.length ? 1 : 0);
   console.log(`soak: ${passed} passed, ${failed} failed`);
   return failed || fatal ? 1 : 0;
 }
