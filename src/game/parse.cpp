@@ -129,6 +129,16 @@ void play_on_board(Board** board_access, int* side, const Move& move) {
     **board_access = next;
 }
 
+// A console move is played as typed, however the piece got there, as long
+// as the game can go on from the position it leaves: the mover's king must
+// not be capturable, and the opponent's king must not be the piece taken.
+bool game_can_go_on_after(const Move& move, const Board& b, int side) {
+    if (move.to & b.pieces[opponent_of(side)][KING]) return false;
+    Board after;
+    makemove(b, after, side, move, 0);
+    return in_check(after, side) == 0;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ human moves
@@ -149,6 +159,10 @@ int parsemove(const char* line, Board** board_access, int* side, int* started) {
     }
     if (!xboard_mode && *started == 0) {
         std::printf("You haven't started any game.\n");
+        return 0;
+    }
+    if (!xboard_mode && !game_can_go_on_after(move, **board_access, *side)) {
+        std::printf("Illegal move: %s\n", line);
         return 0;
     }
     log_formatted("xboard's move: %s", line);
@@ -404,9 +418,13 @@ void parse() {
         std::exit(1);
     }
     *historik = static_cast<Move*>(std::calloc(static_cast<std::size_t>(hlistsize), sizeof(Move)));
-    char* line = static_cast<char*>(std::malloc(LINE_BUFFER_SIZE));
-    if (*historik == nullptr || line == nullptr) {
+    if (*historik == nullptr) {
         std::perror("Could not allocate the game history");
+        std::exit(1);
+    }
+    char* line = static_cast<char*>(std::malloc(LINE_BUFFER_SIZE));
+    if (line == nullptr) {
+        std::perror("Could not allocate the input line");
         std::exit(1);
     }
 

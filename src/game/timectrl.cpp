@@ -1,8 +1,10 @@
 #include "game/timectrl.h"
 
 #include <cstdio>
-#include <ctime>
 #include <limits>
+
+#include "game/diverse.h"
+#include "game/parse.h"
 
 int own_time = 0;
 int opp_time = 0;
@@ -13,16 +15,6 @@ int clamp_to_int(std::int64_t value) {
     constexpr std::int64_t lo = std::numeric_limits<int>::min();
     constexpr std::int64_t hi = std::numeric_limits<int>::max();
     return static_cast<int>(value < lo ? lo : (value > hi ? hi : value));
-}
-
-// Seconds since the epoch times 1000 plus the milliseconds, reduced modulo
-// 2^32 in unsigned arithmetic and read back as a signed 32-bit value.
-int get_checkpoint_time() {
-    std::timespec now{};
-    std::timespec_get(&now, TIME_UTC);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                    static_cast<std::uint64_t>(now.tv_nsec / 1000000);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
 }
 
 // The difference is formed with the same wrap-around as the readings.
@@ -61,6 +53,48 @@ int time_is_up(int movenum, int branch_factor) {
     std::printf("time_per_move = %d\n", per_move);
     std::printf("time_elapsed = %d\n\n", elapsed);
     return std::int64_t{branch_factor} * elapsed / 3 >= per_move ? 1 : 0;
+}
+
+ForfeitGuard forfeit_guard;
+
+namespace {
+
+// The share of the clock at the start of the move (nine tenths) after which
+// the guard acts. The tenth that is kept covers what comes after the guard
+// has acted (the search unwinding at once, the move line, the pipe to the
+// interface, and the interface's own clock, which counts in centiseconds
+// and runs a little ahead of ours), with room to spare even with one second
+// left. It acts only after an iteration has overrun by far more than the
+// time for the move, a share of at most a tenth of the clock, which
+// ordinary play does not do.
+constexpr std::int64_t GUARD_SHARE_NUMERATOR = 9;
+constexpr std::int64_t GUARD_SHARE_DENOMINATOR = 10;
+
+bool thinking_has_used_guard_share(int elapsed) {
+    return std::int64_t{elapsed} * GUARD_SHARE_DENOMINATOR >= std::int64_t{own_time} * GUARD_SHARE_NUMERATOR;
+}
+
+}  // namespace
+
+void arm_forfeit_guard() {
+    forfeit_guard.armed = xboard_mode != 0 && own_checkpoint_time != NOT_RUNNING;
+    forfeit_guard.acted = false;
+    forfeit_guard.nodes_to_next_look = GUARD_LOOK_NODES;
+}
+
+void disarm_forfeit_guard() { forfeit_guard = ForfeitGuard{}; }
+
+bool forfeit_guard_looks_at_clock() {
+    forfeit_guard.nodes_to_next_look = GUARD_LOOK_NODES;
+    forfeit_guard.acted = thinking_has_used_guard_share(time_elapsed(own_checkpoint_time));
+    return forfeit_guard.acted;
+}
+
+void log_forfeit_guard(int completed_ply) {
+    char line[128];
+    std::snprintf(line, sizeof line, "Time guard: %d of %d ms used, the move of ply %d is played",
+                  time_elapsed(own_checkpoint_time), own_time, completed_ply);
+    debuglog(line);
 }
 
 namespace {

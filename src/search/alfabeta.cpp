@@ -9,23 +9,8 @@
 
 bitboard* killers = nullptr;
 std::uint64_t nodes_searched = 0;
-int search_time_limit = NO_TIME_LIMIT;
-bool search_aborted = false;
 
 namespace {
-
-constexpr int CLOCK_POLL_NODES = 4096;
-int nodes_until_clock_poll = CLOCK_POLL_NODES;
-
-// Reads the clock once every CLOCK_POLL_NODES alphabeta nodes while a limit
-// is set.
-inline bool out_of_time() {
-    if (search_aborted) return true;
-    if (search_time_limit == NO_TIME_LIMIT || --nodes_until_clock_poll > 0) return false;
-    nodes_until_clock_poll = CLOCK_POLL_NODES;
-    search_aborted = time_elapsed(own_checkpoint_time) >= search_time_limit;
-    return search_aborted;
-}
 
 constexpr int other_node(int node_type) { return node_type == MAX_NODE ? MIN_NODE : MAX_NODE; }
 
@@ -81,7 +66,7 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
               int movenum) {
     ++nodes_searched;
-    if (out_of_time()) return 0;
+    if (forfeit_guard_acts()) return 0;
     switch_colors(&colour);
     // The fifty-move draw comes first, but a move that left its own king
     // capturable reaches no draw: below the horizon it is weeded out like
@@ -130,7 +115,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                     score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
                                       movenum + 1);
                 }
-                if (search_aborted) return 0;
+                if (forfeit_guard.acted) return 0;
                 if (score == ILLEGAL_MOVE_SCORE) continue;
                 if (update_window(node_type, score, best, alpha, beta)) {
                     killers[depth] |= to;

@@ -27,19 +27,11 @@ extern bitboard* killers;
 // cleared; benchmarks read it as the signature of a search.
 extern std::uint64_t nodes_searched;
 
-// The emergency brake on an iteration that runs far past its time: while
-// search_time_limit is not NO_TIME_LIMIT, alphabeta compares the engine's
-// running clock with it every few thousand nodes and, once it is reached,
-// sets search_aborted and returns at once from every node. The root search
-// then discards the unfinished iteration.
-constexpr int NO_TIME_LIMIT = -1;
-extern int search_time_limit;
-extern bool search_aborted;
-
 // colour is the side that made the move leading to b, which is only read
 // (the castling test moves its king and puts it back); movenum is the history
 // index of the move made from b. Returns a fail-soft score or
-// ILLEGAL_MOVE_SCORE.
+// ILLEGAL_MOVE_SCORE. Once the forfeit guard (game/timectrl.h) has acted, it
+// returns 0 at once from every node and the root discards the iteration.
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
               int movenum);
 

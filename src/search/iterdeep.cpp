@@ -16,10 +16,6 @@ namespace {
 
 constexpr int ASPIRATION_MARGIN = 50;
 constexpr int WIDENING_STEP = 100;
-// No iteration after the first may run on once this share of the engine's
-// remaining time has gone: the forecast that decides whether to start one
-// can be wrong by a factor of ten, and a GUI forfeits the game on time.
-constexpr int HARD_TIME_SHARE = 5;
 
 [[noreturn]] void fatal_on_stdout(const char* message, const char* log_text) {
     std::printf("%s\n", message);
@@ -69,7 +65,7 @@ int search_iteration(Board* b, int colour, std::vector<Move>& moves, std::vector
         move.value = alphabeta(&child, colour, colour, MIN_NODE, alpha, beta, depth - 1, movenum + 1);
         if (move.value != ILLEGAL_MOVE_SCORE) best = std::max(move.value, best);
         std::fill(killer_table.begin(), killer_table.end(), bitboard{0});
-        if (search_aborted) break;
+        if (forfeit_guard.acted) break;
     }
     return best;
 }
@@ -119,9 +115,12 @@ Move iterative_deepening_aspiration_search(Board* b, int colour, int killer_coun
     std::vector<Move> completed;  // the root moves as the last completed iteration scored them
     while (true) {
         const int best = search_iteration(b, colour, moves, killer_table, alpha, beta, depth, movenum);
-        if (search_aborted) {
+        if (forfeit_guard.acted) {
+            // The iteration at this depth was broken off: its scores are
+            // only partly new, so the move comes from the one before.
             moves = completed;
             depth -= 1;
+            log_forfeit_guard(depth);
             break;
         }
 
@@ -144,14 +143,13 @@ Move iterative_deepening_aspiration_search(Board* b, int colour, int killer_coun
         const int out_of_time = time_is_up(movenum, branch);
         if (out_of_time || depth >= killer_count) break;
         completed = moves;
-        if (own_checkpoint_time != NOT_RUNNING) search_time_limit = std::max(own_time / HARD_TIME_SHARE, 0);
+        arm_forfeit_guard();
         alpha = best - ASPIRATION_MARGIN;
         beta = best + ASPIRATION_MARGIN;
         widening = 1;
         depth += 1;
     }
-    search_time_limit = NO_TIME_LIMIT;
-    search_aborted = false;
+    disarm_forfeit_guard();
 
     const std::vector<Move> candidates = best_moves(moves);
     const Move result = candidates[static_cast<std::size_t>(get_random_number(static_cast<int>(candidates.size()) - 1))];

@@ -1,11 +1,17 @@
 // Console games: the engine's replies with their search lines, diagrams and
-// clocks, the engine opening as White, a mate typed by the human, and the
-// stop on a position where the mover's own king can be taken.
+// clocks, the engine opening as White, mates by either side, a game started
+// again after its end, the refusal of a move the game cannot go on from,
+// the occupancy dump and the running clock.
 //
 // The console clocks are five minutes, so every engine move here thinks for
 // a second or more; each test lets the engine move at most once.
+#include <array>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -149,21 +155,126 @@ TEST(ConsoleGame, EngineMatePrintsTheResultAndEndsTheGame) {
     EXPECT_TRUE(out.at_end());
 }
 
-// No legality test at the console: a king walked next to Black's pawns can
-// be taken, which stops the program.
-TEST(ConsoleGame, OwnKingLeftAttackedStopsTheProgram) {
-    const RunResult r = run_vidro("starta\ne1f6\nvisa\nquit\n");
+// A typed move is played as typed, but not one that leaves a position the
+// game cannot go on from: the king walked next to Black's pawns or into them
+// can be taken, and the king taken on e8 leaves Black without one. Each is
+// refused with "Illegal move" and changes nothing: the board, the side to
+// move, the game and the history stay (e2e4 is then stored at the game's
+// first entry, so the time share is still the first move's, 8108 ms), and
+// nothing is logged.
+TEST(ConsoleGame, MoveAfterWhichTheGameCannotGoOnIsRefused) {
+    const RunResult r = run_vidro("starta\ne1f6\ne1e7\ne1e8\nvisa\ninst\ne2e4\nquit\n");
     ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, ">>");
-    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: e1f6\nERROR! ILLEGAL POSITION!\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: e2e4\n");
 
     OutputReader out(r.out);
     ASSERT_TRUE(out.text(BANNER));
-    ASSERT_TRUE(out.diagram(moved(initial_position(), "e1f6")));
+    ASSERT_TRUE(out.text("Illegal move: e1f6\nIllegal move: e1e7\nIllegal move: e1e8\n"));
+    ASSERT_TRUE(out.diagram(initial_position()));
+    ASSERT_TRUE(out.text(settings_text(Player::human, Player::computer, false, true)));
+    ASSERT_TRUE(out.diagram(moved(initial_position(), "e2e4")));
     ASSERT_TRUE(out.clock_line());
-    ASSERT_TRUE(out.text("Murko\nERROR! ILLEGAL POSITION!\n"));
+    SearchLines s;
+    ASSERT_TRUE(out.search(&s));
+    for (int t : s.time_per_move) EXPECT_EQ(t, 8108);
+    ASSERT_TRUE(out.any_diagram(nullptr));
+    ASSERT_TRUE(out.clock_line());
     EXPECT_TRUE(out.at_end());
+}
+
+// A finished game is started again with "starta" from the position on the
+// board, the history back at its first entry. After the forced mate above,
+// Black's king is put on d5 as typed and the engine answers for White with
+// the time share of a game's first move (8108 ms; 8571 had the history gone
+// on at entry 10).
+TEST(ConsoleGame, StartaAfterAFinishedGameStartsTheHistoryAgain) {
+    const RunResult r = run_vidro("starta\na1d8\nd1f8\nstarta\nd8d5\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+
+    const Position mate = moved(initial_position(), {"a1d8", "e8d8", "d1f8"});
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.any_diagram(nullptr));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.search(nullptr));
+    ASSERT_TRUE(out.any_diagram(nullptr));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.diagram(mate));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.text("1-0 {White mates}\n"));
+    ASSERT_TRUE(out.diagram(moved(mate, "d8d5")));
+    ASSERT_TRUE(out.clock_line());
+    SearchLines s;
+    ASSERT_TRUE(out.search(&s));
+    ASSERT_FALSE(s.time_per_move.empty());
+    for (int t : s.time_per_move) EXPECT_EQ(t, 8108);
+    ASSERT_TRUE(out.any_diagram(nullptr));
+    ASSERT_TRUE(out.clock_line());
+    EXPECT_TRUE(out.at_end());
+}
+
+// The bit of each square in the north-west numbering: the diagonals from
+// lower right to upper left laid end to end, those ending on the h-file
+// first (h8 down to h1), then those ending on rank 1 (g1 to a1), each
+// numbered from its lower-right end.
+std::uint64_t north_west_occupancy(const Position& p) {
+    std::array<int, 64> rotated{};
+    int next = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0, s = 8 * i + 7; k <= i; ++k, s -= 9) rotated[s] = next++;
+    for (int length = 7; length >= 1; --length)
+        for (int k = 0, s = 55 + length; k < length; ++k, s -= 9) rotated[s] = next++;
+    std::uint64_t bits = 0;
+    for (int s = 0; s < 64; ++s)
+        if (p[s / 8][s % 8] != '.') bits |= std::uint64_t{1} << rotated[s];
+    return bits;
+}
+
+// "dumpa" after a move: the occupancy of the board as it stands, both the
+// user's and the engine's moves made, in the north-west numbering (in the
+// initial position every numbering gives the same digits).
+TEST(ConsoleGame, DumpaShowsTheOccupancyAfterTheMoves) {
+    const RunResult r = run_vidro("starta\ng1f3\ndumpa\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(moved(initial_position(), "g1f3")));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.search(nullptr));
+    Position now;
+    ASSERT_TRUE(out.any_diagram(&now));
+    ASSERT_TRUE(out.clock_line());
+    ASSERT_TRUE(out.text(occupancy_dump(north_west_occupancy(now))));
+    EXPECT_TRUE(out.at_end());
+}
+
+// The clock line after the user's move is printed while the user's clock is
+// still running: it shows the time used up to then. The user thinks for
+// more than a second and a half before e2e4, so White's clock shows 4:58 or
+// less; the engine's has not started.
+TEST(ConsoleGame, ClockLineCountsTheRunningClock) {
+    ScratchDir dir;
+    VidroProcess vidro(dir);
+    ASSERT_TRUE(vidro.send("starta\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    ASSERT_TRUE(vidro.send("e2e4\nquit\n"));
+    const RunResult r = vidro.finish();
+    ASSERT_TRUE(r.exited);
+
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    ASSERT_TRUE(out.diagram(moved(initial_position(), "e2e4")));
+    const std::size_t at = r.out.find("White: ");
+    ASSERT_NE(at, std::string::npos);
+    int minutes = -1, seconds = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "White: %d:%d, Black: 5:0\n", &minutes, &seconds), 2)
+        << r.out.substr(at, 40);
+    EXPECT_EQ(minutes, 4);
+    EXPECT_LE(seconds, 58);
 }
 
 }  // namespace

@@ -116,10 +116,10 @@ TEST(AlphabetaScores, DepthOneCaptures) {
     }
 }
 
-// The emergency brake: with the engine's clock running and a limit already
-// reached, the search stops within a few thousand nodes and says so; with
-// no limit set the same search runs to its end.
-TEST(AlphabetaScores, TimeLimitAbortsTheSearch) {
+// The forfeit guard, armed in xboard mode with the engine's clock running
+// and no time left: the search stops at the guard's first look at the clock
+// and says so; disarmed, the same search runs to its end.
+TEST(AlphabetaScores, ForfeitGuardBreaksTheSearchOff) {
     KillerTable table;
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     Board b;
@@ -128,15 +128,17 @@ TEST(AlphabetaScores, TimeLimitAbortsTheSearch) {
     nodes_searched = 0;
     alphabeta(&b, opponent_of(side), side, MAX_NODE, -INF, INF, 5, histpos);
     const std::uint64_t full = nodes_searched;
-    EXPECT_FALSE(search_aborted);
+    EXPECT_FALSE(forfeit_guard.acted);
 
+    xboard_mode = 1;
+    own_time = 0;
     start_own_clock();
-    search_time_limit = 0;
+    arm_forfeit_guard();
     nodes_searched = 0;
     alphabeta(&b, opponent_of(side), side, MAX_NODE, -INF, INF, 5, histpos);
-    EXPECT_TRUE(search_aborted);
-    EXPECT_LT(nodes_searched * 10, full) << "full search: " << full << " nodes";
-    search_time_limit = NO_TIME_LIMIT;
-    search_aborted = false;
+    EXPECT_TRUE(forfeit_guard.acted);
+    EXPECT_LE(nodes_searched, std::uint64_t{GUARD_LOOK_NODES} + 50) << "full search: " << full << " nodes";
+    disarm_forfeit_guard();
     stop_own_clock();
+    xboard_mode = 0;
 }
