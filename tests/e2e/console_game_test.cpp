@@ -157,20 +157,21 @@ TEST(ConsoleGame, EngineMatePrintsTheResultAndEndsTheGame) {
 
 // A typed move is played as typed, but not one that leaves a position the
 // game cannot go on from: the king walked next to Black's pawns or into them
-// can be taken, and the king taken on e8 leaves Black without one. Each is
+// can be taken, and the king taken on e8 (by the king, or by the queen that
+// could not be taken back) leaves Black without one. Each is
 // refused with "Illegal move" and changes nothing: the board, the side to
 // move, the game and the history stay (e2e4 is then stored at the game's
 // first entry, so the time share is still the first move's, 8108 ms), and
 // nothing is logged.
 TEST(ConsoleGame, MoveAfterWhichTheGameCannotGoOnIsRefused) {
-    const RunResult r = run_vidro("starta\ne1f6\ne1e7\ne1e8\nvisa\ninst\ne2e4\nquit\n");
+    const RunResult r = run_vidro("starta\ne1f6\ne1e7\ne1e8\nd1e8\nvisa\ninst\ne2e4\nquit\n");
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: e2e4\n");
 
     OutputReader out(r.out);
     ASSERT_TRUE(out.text(BANNER));
-    ASSERT_TRUE(out.text("Illegal move: e1f6\nIllegal move: e1e7\nIllegal move: e1e8\n"));
+    ASSERT_TRUE(out.text("Illegal move: e1f6\nIllegal move: e1e7\nIllegal move: e1e8\nIllegal move: d1e8\n"));
     ASSERT_TRUE(out.diagram(initial_position()));
     ASSERT_TRUE(out.text(settings_text(Player::human, Player::computer, false, true)));
     ASSERT_TRUE(out.diagram(moved(initial_position(), "e2e4")));

@@ -1,6 +1,7 @@
 // Game ends and long games in xboard force mode, where both sides' moves
 // come from the interface: mates, stalemate, the fifty-move rule claimed and
-// declined, and a game long enough to grow the history three times.
+// declined (and the engine's mate after it), "go" with no legal move, and a
+// game long enough to grow the history three times.
 #include <string>
 #include <vector>
 
@@ -82,27 +83,71 @@ TEST(GameEnd, FiftyMoveRuleClaimedWhenTheReplierIsNotAhead) {
                          "Draw according to the 50 move rule claimed\nquit\n");
 }
 
-// White wins a pawn, Black's pawn move restarts the count, and after 100
-// quiet half-moves White is to reply while a pawn up: the draw is declined,
-// the game is on again and the engine answers for White, even in force mode.
+// The hundredth quiet half-move hands the move to a side that is a pawn up,
+// so the draw is declined, the game is on again and the engine answers,
+// even in force mode. In the first game White, to reply, has won a pawn and
+// Black's pawn move restarted the count. In the second Black has won a
+// pawn and White's king is open to Qh4 as in the fool's mate: the engine's
+// mate ends the game although the fifty-move count has run out.
 TEST(GameEnd, FiftyMoveRuleDeclinedWhenTheReplierIsAhead) {
-    std::vector<std::string> moves = {"e2e4", "d7d5", "e4d5", "a7a6"};
-    for (const std::string& m : knight_shuffle(100)) moves.push_back(m);
-    const RunResult r = run_vidro("xboard\nnew\ntime 10\notim 10\nforce\n" + lines_of(moves) + "quit\n");
-    EXPECT_EQ(r.exit_code, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> moves;
+        std::vector<std::string> cycle;
+        std::string reply;   // empty: any move
+        std::string result;  // empty: the game goes on
+        std::string clocks;  // the mate needs a search of three plies
+    };
+    const Case cases[] = {
+        {"White a pawn up", {"e2e4", "d7d5", "e4d5", "a7a6"}, {"g1f3", "g8f6", "f3g1", "f6g8"}, "", "",
+         "time 10\notim 10\n"},
+        {"Black a pawn up, mate", {"b2b4", "e7e5", "f2f3", "f8b4", "g2g4"}, {"b8c6", "g1h3", "c6b8", "h3g1"},
+         "d8h4", "0-1 {Black mates}\n", "time 300\notim 300\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> moves = c.moves;
+        for (int i = 0; i < 100; ++i) moves.push_back(c.cycle[i % 4]);
+        const RunResult r = run_vidro("xboard\nnew\n" + c.clocks + "force\n" + lines_of(moves) + "quit\n");
+        EXPECT_EQ(r.exit_code, 0);
 
-    OutputReader out(r.out);
-    ASSERT_TRUE(out.text(XBOARD_START));
-    ASSERT_TRUE(out.search(nullptr));
-    std::string reply;
-    ASSERT_TRUE(out.engine_move(&reply));
-    EXPECT_TRUE(out.at_end());  // in particular no draw claim
+        OutputReader out(r.out);
+        ASSERT_TRUE(out.text(XBOARD_START));
+        ASSERT_TRUE(out.search(nullptr));
+        std::string reply;
+        ASSERT_TRUE(out.engine_move(&reply));
+        if (!c.reply.empty()) {
+            EXPECT_EQ(reply, c.reply);
+        }
+        if (!c.result.empty()) {
+            ASSERT_TRUE(out.text(c.result));
+        }
+        EXPECT_TRUE(out.at_end());  // in particular no draw claim
 
-    const std::string last = moves.back();
-    EXPECT_TRUE(has_lines_in_order(r.log, {last, "xboard's move: " + last,
-                                           "Draw according to the 50 move rule possible",
-                                           "engine's move: move " + reply}));
-    EXPECT_EQ(count_of(r.log, "claimed"), 0u);
+        const std::string last = moves.back();
+        EXPECT_TRUE(has_lines_in_order(r.log, {last, "xboard's move: " + last,
+                                               "Draw according to the 50 move rule possible",
+                                               "engine's move: move " + reply}));
+        EXPECT_EQ(count_of(r.log, "claimed"), 0u);
+        EXPECT_EQ(count_of(r.log, "output sent = "), c.result.empty() ? 0u : 1u);
+    }
+}
+
+// "go" for a side that is mated: the search finds no legal move, which is
+// fatal: the message on standard output and in the log (with an empty line
+// after it), and status 1.
+TEST(GameEnd, GoForAMatedSideStopsWithNoLegalMove) {
+    const RunResult r = run_vidro("xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ntime 1\ngo\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, ">");
+    const std::string tail = "\n\nERROR, NO LEGAL MOVE FOUND!\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+    EXPECT_TRUE(r.out.starts_with(XBOARD_START + "0-1 {Black mates}\nBranch factor = ")) << r.out;
+    const std::string log_tail = "go\nERROR, NO LEGAL MOVE FOUND!\n\n";
+    ASSERT_GE(r.log.size(), log_tail.size());
+    EXPECT_EQ(r.log.substr(r.log.size() - log_tail.size()), log_tail) << r.log;
 }
 
 // 246 half-moves: the history storage grows at the 45th, the 145th and the

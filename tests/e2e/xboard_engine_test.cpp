@@ -1,7 +1,9 @@
 // Moves in xboard mode: the engine's reply, the refusal of illegal moves,
-// force mode and "go", and promotions sent without a valid piece letter.
+// force mode and "go", promotions sent without a valid piece letter, moves
+// after "result", and the clocks that "new" and "time" set.
 // Every game sets the engine's clock to 0.1 s so that searches are short.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,39 @@ TEST(XboardEngine, PromotionWithoutAValidLetterIsRefused) {
                                            "unknown input received = \"e7e8\"", "e7e8k",
                                            "Error (invalid piece): e7e8k", "unknown input received = \"e7e8k\"",
                                            "e7f8n", "xboard's move: e7f8n"}));
+}
+
+// After "result" the game is over: a move from the interface is still made
+// on the board, but the engine does not answer it.
+TEST(XboardEngine, MoveAfterResultIsMadeWithoutAReply) {
+    const RunResult r = run_vidro("xboard\nnew\nresult 1-0 {Black resigns}\ne2e4\ndumpa\nquit\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, XBOARD_START + diagram(moved(initial_position(), "e2e4")));
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) +
+                         "xboard\nnew\nresult 1-0 {Black resigns}\ne2e4\nxboard's move: e2e4\ndumpa\nquit\n");
+}
+
+// "new" puts both clocks back to five minutes whatever "time" said before,
+// so the first move's share is 300000 / 37 = 8108 ms. "time -500" is an
+// overstepped clock, -5000 ms, whose share keeps the sign (-135): the rule
+// then stops after the first iteration.
+TEST(XboardEngine, NewResetsTheClocksAndANegativeTimeKeepsItsSign) {
+    const RunResult r =
+        run_vidro("xboard\ntime 500\notim 500\nnew\ne2e4\nnew\ntime -500\ne2e4\nquit\n");
+    EXPECT_EQ(r.exit_code, 0);
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(XBOARD_START));
+    SearchLines fresh;
+    ASSERT_TRUE(out.search(&fresh));
+    ASSERT_FALSE(fresh.time_per_move.empty());
+    for (int t : fresh.time_per_move) EXPECT_EQ(t, 8108);
+    ASSERT_TRUE(out.engine_move(nullptr));
+    SearchLines overstepped;
+    ASSERT_TRUE(out.search(&overstepped));
+    EXPECT_EQ(overstepped.time_per_move, std::vector<int>{-135});
+    EXPECT_EQ(overstepped.ply, 2);
+    ASSERT_TRUE(out.engine_move(nullptr));
+    EXPECT_TRUE(out.at_end());
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ int setup_position(const std::string& fen, Board& b);
 // four moves. The history entry movenum - 1 is the last move played.
 std::uint64_t perft(Board& b, int colour, int depth, int movenum);
 
+// Every field of the two records is equal.
+inline bool same_board(const Board& a, const Board& b) {
+    return a.pieces == b.pieces && a.all_pieces == b.all_pieces && a.rot90_pieces == b.rot90_pieces &&
+           a.rotNE_pieces == b.rotNE_pieces && a.rotNW_pieces == b.rotNW_pieces &&
+           a.castling_status == b.castling_status && a.capture_bonus == b.capture_bonus &&
+           a.plies_to_draw == b.plies_to_draw;
+}
+
 // Square number of a name such as "e4".
 int sq(const char* name);
 

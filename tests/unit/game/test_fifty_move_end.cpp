@@ -1,44 +1,25 @@
-// The end of the fifty-move count meets a mate on the board. The side to
-// move decides on the draw; ahead in material it would play on, which it
-// cannot do without a move, so the mate ends the game instead.
+// The end of the fifty-move count meets a mate or a stalemate on the board.
+// The side to move decides on the draw; ahead in material it would play on,
+// which it cannot do without a move, so the mate or stalemate ends the game
+// instead.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/parse.h"
+#include "game/timectrl.h"
 #include "support/position.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-class FiftyMoveEnd : public testing::Test {
+class FiftyMoveEnd : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char dir_template[] = "/tmp/vidro-fifty-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir_ = dir_template;
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
     void TearDown() override {
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
         xboard_mode = 0;
+        ScratchDirTest::TearDown();
     }
-    std::string log() const {
-        std::ifstream in(dir_ / "log.debug");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::filesystem::path dir_;
-    std::filesystem::path old_dir_;
+    std::string log() const { return log_text(); }
 };
 
 }  // namespace
@@ -69,4 +50,35 @@ TEST_F(FiftyMoveEnd, AheadWithAMoveToPlayTheGameGoesOn) {
     EXPECT_EQ(reply, 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(log(), "xboard's move: d1d7\nDraw according to the 50 move rule possible\n");
+}
+
+TEST_F(FiftyMoveEnd, EnginesMoveThatStalematesOnTheHundredthQuietPlyEndsTheGame) {
+    // White, the engine, is two pawns up and can only move its king; every
+    // king move runs the count out and leaves Black, walled in by its own
+    // pieces and White's pawns, without a move. Ahead, White would play on,
+    // but the stalemate ends the game.
+    const char* fen = "5b1k/4pPp1/4P1P1/p1p5/P1P5/P1P5/P1P5/7K w - - 99 80";
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode == 1 ? "xboard" : "console");
+        clear_log();
+        xboard_mode = mode;
+        own_time = 0;
+        int side = setup_position(fen, *board);
+        int started = 1;
+        testing::internal::CaptureStdout();
+        computer_make_move(&board, &side, &started);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string result = "1/2-1/2 {Stalemate}\n";
+        ASSERT_GE(out.size(), result.size());
+        EXPECT_EQ(out.substr(out.size() - result.size()), result) << out;
+        EXPECT_EQ(side, BLACK);
+        EXPECT_EQ(started, mode) << "at the console the game is over; the interface ends it with result";
+        if (mode == 1) {
+            const std::string text = log();
+            EXPECT_TRUE(text.starts_with("engine's move: move h1")) << text;
+            EXPECT_TRUE(text.ends_with("output sent = 1/2-1/2 {Stalemate}\nStalemate (Patt)\n")) << text;
+        } else {
+            EXPECT_EQ(log(), "");
+        }
+    }
 }

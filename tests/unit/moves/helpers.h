@@ -15,6 +15,8 @@
 
 #include "board/bitboards.h"
 #include "moves/genmoves.h"
+#include "support/position.h"
+#include "support/scratch_dir.h"
 
 namespace moves_test {
 
@@ -59,41 +61,9 @@ inline void expect_consistent(const Board& b, const std::string& where = "") {
     EXPECT_EQ(b.all_pieces[WHITE] & b.all_pieces[BLACK], 0u);
 }
 
-inline bool same_board(const Board& a, const Board& b) {
-    return a.pieces == b.pieces && a.all_pieces == b.all_pieces && a.rot90_pieces == b.rot90_pieces &&
-           a.rotNE_pieces == b.rotNE_pieces && a.rotNW_pieces == b.rotNW_pieces &&
-           a.castling_status == b.castling_status && a.capture_bonus == b.capture_bonus &&
-           a.plies_to_draw == b.plies_to_draw;
-}
+using ::same_board;
 
-// Runs the test body in a fresh directory, so "log.debug" starts empty and
-// belongs to this test alone; the previous directory is restored afterwards.
-class ScratchDirTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/vidro-moves-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    // The whole log, or an empty string when nothing was logged.
-    std::string log_text() const {
-        std::ifstream in(dir_ / "log.debug", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path dir_;
-};
+using ::ScratchDirTest;
 
 // Inside a death test only standard error is matched; the program's fatal
 // messages go to standard output, so the child sends both to one place.

@@ -33,9 +33,4 @@ inline std::string square_name(bitboard b) {
 // From and to squares, e.g. "e2e4", whatever the move type.
 inline std::string squares_of(const Move& m) { return square_name(m.from) + square_name(m.to); }
 
-inline bool same_position(const Board& a, const Board& b) {
-    return a.pieces == b.pieces && a.all_pieces == b.all_pieces && a.rot90_pieces == b.rot90_pieces &&
-           a.rotNE_pieces == b.rotNE_pieces && a.rotNW_pieces == b.rotNW_pieces &&
-           a.castling_status == b.castling_status && a.capture_bonus == b.capture_bonus &&
-           a.plies_to_draw == b.plies_to_draw;
-}
+inline bool same_position(const Board& a, const Board& b) { return same_board(a, b); }

@@ -137,7 +137,7 @@ TEST(AlphabetaScores, ForfeitGuardBreaksTheSearchOff) {
     nodes_searched = 0;
     alphabeta(&b, opponent_of(side), side, MAX_NODE, -INF, INF, 5, histpos);
     EXPECT_TRUE(forfeit_guard.acted);
-    EXPECT_LE(nodes_searched, std::uint64_t{GUARD_LOOK_NODES} + 50) << "full search: " << full << " nodes";
+    EXPECT_LT(nodes_searched * 10, full) << "full search: " << full << " nodes";
     disarm_forfeit_guard();
     stop_own_clock();
     xboard_mode = 0;

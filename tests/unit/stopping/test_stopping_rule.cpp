@@ -8,12 +8,9 @@
 // iteration chose, the same as a search fixed to that depth.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "search/alfabeta.h"
 #include "search/iterdeep.h"
 #include "support/position.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -92,28 +90,13 @@ bool next_iteration_fits(int branch, const TimePair& pair) {
     return std::int64_t{branch} * pair.elapsed / 3 < pair.per_move;
 }
 
-class StoppingRule : public testing::Test {
+class StoppingRule : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char dir_template[] = "/tmp/vidro-stopping-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir_ = dir_template;
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
     void TearDown() override {
-        std::filesystem::current_path(old_dir_);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
         xboard_mode = 0;
         fake_clock = FakeClock{};
         own_checkpoint_time = NOT_RUNNING;
-    }
-    std::string log() const {
-        std::ifstream in(dir_ / "log.debug");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        ScratchDirTest::TearDown();
     }
 
     // The engine's own search with its clock running on the fake clock.
@@ -151,9 +134,6 @@ protected:
         own_checkpoint_time = NOT_RUNNING;
         return run;
     }
-
-    std::filesystem::path dir_;
-    std::filesystem::path old_dir_;
 };
 
 ::testing::AssertionResult same_choice(const SearchRun& played, const SearchRun& reference) {
@@ -241,7 +221,7 @@ TEST_F(StoppingRule, ForfeitGuardActsOnlyInXboardModeAtNineTenthsOfTheClock) {
         ASSERT_GT(fifth.nodes, fourth.nodes + 8 * GUARD_LOOK_NODES) << "the guard looks during the fifth iteration";
         const std::uint64_t jump_at = fourth.nodes + 1 + (fifth.nodes - fourth.nodes) * c.eighths_into_fifth / 8;
 
-        std::filesystem::remove(dir_ / "log.debug");
+        clear_log();
         const SearchRun run = timed_search(c.fen, OWN_MS, FakeClock{0, jump_at, c.jump_ms}, c.xboard);
         const Printed& p = run.printed;
         EXPECT_EQ(p.ply, c.guard_acts ? 4 : 5);
@@ -255,7 +235,7 @@ TEST_F(StoppingRule, ForfeitGuardActsOnlyInXboardModeAtNineTenthsOfTheClock) {
             << "broken off, the last pair had said go on";
         const std::string guard_line =
             "Time guard: " + std::to_string(c.jump_ms) + " of 300000 ms used, the move of ply 4 is played\n";
-        EXPECT_EQ(log(), c.guard_acts ? guard_line : "");
+        EXPECT_EQ(log_text(), c.guard_acts ? guard_line : "");
         EXPECT_FALSE(forfeit_guard.armed) << "disarmed when the search returns";
     }
 }
