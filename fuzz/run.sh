@@ -24,9 +24,8 @@
 # goes the same way, which keeps AFL's coverage stable.
 #
 # A run that ends with status 1 after one of the program's own fatal
-# messages (an illegal position typed at the console, a move asked for in a
-# finished game) is not a crash: AFL counts only signals, and the sanitizers
-# are set to abort. Executions that pass the time limit land in hangs/: a
+# messages (a move asked for in a finished game) is not a crash: AFL counts
+# only signals, and the sanitizers are set to abort. Executions that pass the time limit land in hangs/: a
 # large "time" figure in xboard mode lets the search go to its full depth,
 # which takes seconds to minutes (and with FUZZ_CLOCK=real every console move
 # thinks for seconds), so replay a hang with a longer limit before calling
