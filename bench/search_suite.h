@@ -20,6 +20,7 @@
 #include "moves/moves.h"
 #include "search/alfabeta.h"
 #include "search/iterdeep.h"
+#include "support/perft.h"
 #include "support/position.h"
 
 struct SuitePosition {

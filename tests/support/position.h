@@ -1,7 +1,6 @@
 // Test fixtures: a Board set up from a FEN-like string, a game history in
 // which the last move is an opponent's double step when the FEN names an
-// en-passant square, and perft built from the engine's own generator,
-// classifier, move maker and check test.
+// en-passant square (perft is in perft.h).
 #pragma once
 
 #include <cstdint>
@@ -19,10 +18,6 @@ void reset_history();
 // double step that made it is stored as the last history entry. Returns the
 // side to move.
 int setup_position(const std::string& fen, Board& b);
-
-// Nodes at depth plies below b, colour to move; each promotion counts as
-// four moves. The history entry movenum - 1 is the last move played.
-std::uint64_t perft(Board& b, int colour, int depth, int movenum);
 
 // Square number of a name such as "e4".
 int sq(const char* name);
