@@ -118,27 +118,47 @@ bitboard generate_kingmoves(Board& b, int colour, int sq) {
     return (attack.king[sq] & ~b.all_pieces[colour]) | castling_targets(b, colour);
 }
 
+namespace {
+
+// The targets of the piece of kind on sq, by that kind's own generator.
+template <int kind>
+inline bitboard piece_targets(Board& b, int colour, int sq, const PassantChance& chance) {
+    if constexpr (kind == PAWN) return pawn_targets(b, colour, sq, chance);
+    else if constexpr (kind == ROOK) return generate_rook_moves(b, colour, sq);
+    else if constexpr (kind == KNIGHT) return generate_knight_moves(b, colour, sq);
+    else if constexpr (kind == BISHOP) return generate_bishop_moves(b, colour, sq);
+    else if constexpr (kind == QUEEN) return generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq);
+    else return generate_kingmoves(b, colour, sq);
+}
+
+// Appends an entry for every piece of kind with somewhere to go, from the
+// lowest square up, and returns all their targets together.
+template <int kind>
+inline bitboard add_pieces(Board& b, int colour, const PassantChance& chance, PieceMoves* list, int& count) {
+    bitboard reached = 0;
+    for (bitboard rest = b.pieces[colour][kind]; rest != 0; rest &= rest - 1) {
+        const int sq = get_first_bitpos(rest);
+        const bitboard targets = piece_targets<kind>(b, colour, sq, chance);
+        reached |= targets;
+        if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
+    }
+    return reached;
+}
+
+}  // namespace
+
+// One loop per piece kind, in the order PAWN to KING and each kind from its
+// lowest square up: the searches try moves in this order, so it is part of
+// their behaviour. Whether any piece attacks the opposing king is asked once
+// at the end, of all targets together; the list is of no use then anyway.
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     count = 0;
-    const bitboard opposing_king = b.pieces[opponent_of(colour)][KING];
     const PassantChance chance = b.pieces[colour][PAWN] ? passant_chance(b, colour, movenum) : PassantChance{};
-    for (int kind = PAWN; kind <= KING; ++kind) {
-        bitboard rest = b.pieces[colour][kind];
-        while (rest != 0) {
-            const int sq = get_first_bitpos(rest);
-            rest &= rest - 1;  // the lowest square, sq, is done
-            bitboard targets = 0;
-            switch (kind) {
-                case PAWN: targets = pawn_targets(b, colour, sq, chance); break;
-                case ROOK: targets = generate_rook_moves(b, colour, sq); break;
-                case KNIGHT: targets = generate_knight_moves(b, colour, sq); break;
-                case BISHOP: targets = generate_bishop_moves(b, colour, sq); break;
-                case QUEEN: targets = generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq); break;
-                default: targets = generate_kingmoves(b, colour, sq); break;
-            }
-            if (targets & opposing_king) return -1;
-            if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
-        }
-    }
-    return 0;
+    bitboard reached = add_pieces<PAWN>(b, colour, chance, list, count);
+    reached |= add_pieces<ROOK>(b, colour, chance, list, count);
+    reached |= add_pieces<KNIGHT>(b, colour, chance, list, count);
+    reached |= add_pieces<BISHOP>(b, colour, chance, list, count);
+    reached |= add_pieces<QUEEN>(b, colour, chance, list, count);
+    reached |= add_pieces<KING>(b, colour, chance, list, count);
+    return (reached & b.pieces[opponent_of(colour)][KING]) != 0 ? -1 : 0;
 }

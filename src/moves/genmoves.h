@@ -61,7 +61,7 @@ int get_othermove_movetype(const Board& b, int colour, bitboard to);
 int get_kingmove_movetype(const Board& b, int colour, bitboard to);
 
 // Fills list and count with the pseudo-legal moves of colour and returns 0;
-// returns -1 as soon as a piece of colour attacks the opposing king. The
+// returns -1 when a piece of colour attacks the opposing king. The
 // history entry movenum - 1 is read as the last move, for en passant. The
 // king bitboard is moved and restored during the castling test.
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count);
