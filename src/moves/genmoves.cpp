@@ -132,33 +132,52 @@ inline bitboard piece_targets(Board& b, int colour, int sq, const PassantChance&
 }
 
 // Appends an entry for every piece of kind with somewhere to go, from the
-// lowest square up, and returns all their targets together.
+// lowest square up; false, at once, when a piece reaches the opposing king.
 template <int kind>
-inline bitboard add_pieces(Board& b, int colour, const PassantChance& chance, PieceMoves* list, int& count) {
-    bitboard reached = 0;
+inline bool add_pieces(Board& b, int colour, const PassantChance& chance, bitboard opposing_king, PieceMoves* list,
+                       int& count) {
     for (bitboard rest = b.pieces[colour][kind]; rest != 0; rest &= rest - 1) {
         const int sq = get_first_bitpos(rest);
         const bitboard targets = piece_targets<kind>(b, colour, sq, chance);
-        reached |= targets;
+        if (targets & opposing_king) return false;
         if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
     }
-    return reached;
+    return true;
 }
 
 }  // namespace
 
 // One loop per piece kind, in the order PAWN to KING and each kind from its
 // lowest square up: the searches try moves in this order, so it is part of
-// their behaviour. Whether any piece attacks the opposing king is asked once
-// at the end, of all targets together; the list is of no use then anyway.
+// their behaviour.
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     count = 0;
+    const bitboard king = b.pieces[opponent_of(colour)][KING];
     const PassantChance chance = b.pieces[colour][PAWN] ? passant_chance(b, colour, movenum) : PassantChance{};
-    bitboard reached = add_pieces<PAWN>(b, colour, chance, list, count);
-    reached |= add_pieces<ROOK>(b, colour, chance, list, count);
-    reached |= add_pieces<KNIGHT>(b, colour, chance, list, count);
-    reached |= add_pieces<BISHOP>(b, colour, chance, list, count);
-    reached |= add_pieces<QUEEN>(b, colour, chance, list, count);
-    reached |= add_pieces<KING>(b, colour, chance, list, count);
-    return (reached & b.pieces[opponent_of(colour)][KING]) != 0 ? -1 : 0;
+    const bool legal = add_pieces<PAWN>(b, colour, chance, king, list, count) &&
+                       add_pieces<ROOK>(b, colour, chance, king, list, count) &&
+                       add_pieces<KNIGHT>(b, colour, chance, king, list, count) &&
+                       add_pieces<BISHOP>(b, colour, chance, king, list, count) &&
+                       add_pieces<QUEEN>(b, colour, chance, king, list, count) &&
+                       add_pieces<KING>(b, colour, chance, king, list, count);
+    return legal ? 0 : -1;
+}
+
+void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count) {
+    count = 0;
+    const int opponent = opponent_of(colour);
+    const int t = get_first_bitpos(target);
+    const auto& own = b.pieces[colour];
+    // A slider from target, stopping at the first piece of either colour,
+    // reaches exactly the pieces that reach target along the same line.
+    const bitboard line_reach = generate_rook_moves(b, opponent, t);
+    const bitboard diagonal_reach = generate_bishop_moves(b, opponent, t);
+    const bitboard reaching[6] = {
+        own[PAWN] & attack.pawn[opponent][t], own[ROOK] & line_reach,
+        own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonal_reach,
+        own[QUEEN] & (line_reach | diagonal_reach), own[KING] & attack.king[t],
+    };
+    for (int kind = PAWN; kind <= KING; ++kind)
+        for (bitboard rest = reaching[kind]; rest != 0; rest &= rest - 1)
+            list[count++] = PieceMoves{square[get_first_bitpos(rest)], target, kind};
 }

@@ -27,6 +27,16 @@ inline bool out_of_time() {
     return search_aborted;
 }
 
+// No score is below -INFINITY_SCORE.
+constexpr int NOT_EVALUATED = -INFINITY_SCORE - 1;
+
+// A leaf scored without a call of alphabeta is counted, and the clock
+// polled, as that call would have done; true when the search is to stop.
+inline bool count_unmade_leaf() {
+    ++nodes_searched;
+    return out_of_time();
+}
+
 constexpr int other_node(int node_type) { return node_type == MAX_NODE ? MIN_NODE : MAX_NODE; }
 
 // Folds a child's score into the node's best and window. Returns true on a
@@ -58,14 +68,17 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
     ++nodes_searched;
     switch_colors(&colour);
     Board& position = *b;
+    // The side to move could take the king: the capture that led here was
+    // illegal. This is the generator's verdict on the whole position, and
+    // the only moves searched here are the captures onto target.
+    if (in_check(position, opponent_of(colour))) return ILLEGAL_MOVE_SCORE;
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
-    if (generate_moves_ny(position, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
+    generate_captures_onto(position, colour, target, list, count);
 
     int best = eval(&root_colour, b);
     Board child;
     for (int i = 0; i < count; ++i) {
-        if (!(list[i].targets & target)) continue;
         const int from_sq = get_first_bitpos(list[i].from);
         const Move move = entry_move(position, colour, list[i], from_sq, target);
         makemove(position, child, colour, move, 0);
@@ -99,6 +112,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
     int best = initial;
     const bitboard killer_squares = killers[depth];
+    int static_score = NOT_EVALUATED;
     Board child;
 
     // Four passes: captures onto killer squares, quiet moves onto them,
@@ -108,30 +122,57 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
             bitboard rest = get_pruned_targets(list[i].targets, mode, killer_squares, position, colour);
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
+            if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
+                // The quiet moves of a piece other than a pawn neither
+                // capture nor promote, and all lead to leaves of one score:
+                // once the first has not cut off, the others change neither
+                // best nor the window. They are counted, not scored, and the
+                // last of them is left in the history entry.
+                if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                const int score = quiet_leaf_score(position, list[i].piece, static_score);
+                bitboard to = lowest_square(rest);
+                (*historik)[movenum] = entry_move(position, colour, list[i], from_sq, to);
+                if (count_unmade_leaf()) return 0;
+                if (update_window(node_type, score, best, alpha, beta)) {
+                    killers[depth] |= to;
+                    return best;
+                }
+                for (rest &= ~to; rest != 0; rest &= ~to) {
+                    to = lowest_square(rest);
+                    if (count_unmade_leaf()) break;
+                }
+                (*historik)[movenum] = entry_move(position, colour, list[i], from_sq, to);
+                if (search_aborted) return 0;
+                continue;
+            }
             while (rest != 0) {
                 const bitboard to = lowest_square(rest);
                 rest &= ~to;
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
-                makemove(position, child, colour, move, depth);
-                (*historik)[movenum] = move;
-
                 int score = 0;
-                if (depth == 1 && (move.type & CAPTURE_MOVE)) {
+                if (depth == 1 && !(move.type & (CAPTURE_MOVE | PROMOTION_MASK))) {
+                    // The leaf below is scored without being made.
+                    (*historik)[movenum] = move;
+                    if (count_unmade_leaf()) return 0;
+                    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                    score = quiet_leaf_score(position, move.piece, static_score);
+                } else {
+                    makemove(position, child, colour, move, depth);
+                    (*historik)[movenum] = move;
                     // At the last ply a capture of a dearer piece is simply
                     // counted; one that can be answered goes on to the
-                    // exchange on its square.
-                    if (pieceval[captured_kind(position, opponent, move)] > pieceval[move.piece])
-                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, 0,
-                                          movenum + 1);
-                    else
+                    // exchange on its square. A quiet promotion is scored as
+                    // made.
+                    if (depth == 1 && (move.type & CAPTURE_MOVE) &&
+                        pieceval[captured_kind(position, opponent, move)] <= pieceval[move.piece])
                         score = quiescence(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
                                            movenum + 1);
-                } else {
-                    score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
-                                      movenum + 1);
+                    else
+                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta,
+                                          depth - 1, movenum + 1);
+                    if (search_aborted) return 0;
+                    if (score == ILLEGAL_MOVE_SCORE) continue;
                 }
-                if (search_aborted) return 0;
-                if (score == ILLEGAL_MOVE_SCORE) continue;
                 if (update_window(node_type, score, best, alpha, beta)) {
                     killers[depth] |= to;
                     return best;
