@@ -56,6 +56,13 @@ std::vector<PlayoutPosition> random_playout_positions(std::uint32_t seed, int ga
     return positions;
 }
 
+PlayoutPosition position_from_fen(const char* fen) {
+    PlayoutPosition p{};
+    p.colour = setup_position(fen, p.board);
+    if (histpos > HISTORY_START) p.last = (*historik)[histpos - 1];
+    return p;
+}
+
 int history_for(const PlayoutPosition& p) {
     reset_history();
     (*historik)[histpos] = p.last;

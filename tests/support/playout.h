@@ -22,6 +22,9 @@ struct PlayoutPosition {
 // drawn from a generator seeded with seed.
 std::vector<PlayoutPosition> random_playout_positions(std::uint32_t seed, int games, int plies);
 
+// The position of a FEN, its en-passant square turned into the last move.
+PlayoutPosition position_from_fen(const char* fen);
+
 // Puts p's last move into a cleared history and returns the index of the
 // move to be made from p.
 int history_for(const PlayoutPosition& p);
