@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Vidro's perft against Stockfish's `go perft` in the same run: wall-clock
 # time of perft 6 from the initial position, and instructions per perft node
-# counted by callgrind at a smaller depth (repeatable where seconds are not).
+# counted by callgrind at a smaller depth (repeatable where seconds are not);
+# then the root search against Fairy-Max's (bench/compare-search.sh).
 # Usage: bench/compare.sh BUILD_DIR. Installs stockfish and valgrind from
 # Debian when they are missing.
 set -euo pipefail
@@ -90,3 +91,5 @@ printf '  %-10s %14s %14s %10s\n' "" "instructions" "start-up" "per node"
 printf '  %-10s %14s %14s %10.1f\n' vidro "$((vn - v1))" "$v1" "$v_per"
 printf '  %-10s %14s %14s %10.1f\n' stockfish "$((sn - s1))" "$s1" "$s_per"
 printf '  instruction ratio vidro / stockfish: %.2f\n' "$(calc "$v_per / $s_per")"
+echo
+bash "$(dirname "$0")/compare-search.sh" "$build"

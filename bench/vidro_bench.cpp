@@ -7,6 +7,9 @@
 //   vidro-bench --perft N       only perft from the initial position to depth N
 //   vidro-bench --search        only the search suite
 //   vidro-bench --depth D       search the suite to D plies (default: the recorded depth)
+//   vidro-bench --moves "e2e4 e7e5 ..." --depth D
+//                               only the root search, to D plies, of the position after
+//                               the moves (none: the initial position)
 //   vidro-bench --record        print the suite's results as entries of search_signature.h
 #include <sys/resource.h>
 
@@ -78,6 +81,23 @@ void run_single_perft(int depth) {
                 nodes / secs / 1e6);
 }
 
+// The root search of the position after moves, timed, for the side-by-side
+// comparison of the time to a depth. Returns false when a move is illegal.
+bool run_single_search(const char* moves, int depth) {
+    Board b;
+    const int side = setup_after_moves(moves, b);
+    if (side < 0) {
+        std::fprintf(stderr, "not a legal sequence of moves: %s\n", moves);
+        return false;
+    }
+    const Clock::time_point start = Clock::now();
+    const SearchResult r = search_to_depth(b, side, depth);
+    const double secs = seconds_since(start);
+    std::printf("search depth %d nodes %llu seconds %.3f move %s value %d\n", depth,
+                static_cast<unsigned long long>(r.nodes), secs, r.move.c_str(), r.value);
+    return true;
+}
+
 // Returns false when the signature differs from the recorded one (only
 // checked at the recorded depth).
 bool run_search_table(int depth) {
@@ -136,7 +156,7 @@ void print_peak_memory() {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: vidro-bench [--perft N | --search | --record] [--depth D]\n");
+    std::fprintf(stderr, "usage: vidro-bench [--perft N | --search | --record | --moves MOVES] [--depth D]\n");
     std::exit(2);
 }
 
@@ -153,12 +173,15 @@ int main(int argc, char** argv) {
     int perft_depth = 0;
     bool search_only = false;
     bool record = false;
+    const char* moves = nullptr;
     int depth = BENCH_DEPTH;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--perft") == 0 && i + 1 < argc) {
             perft_depth = parse_number(argv[++i]);
         } else if (std::strcmp(argv[i], "--search") == 0) {
             search_only = true;
+        } else if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) {
+            moves = argv[++i];
         } else if (std::strcmp(argv[i], "--record") == 0) {
             record = true;
         } else if (std::strcmp(argv[i], "--depth") == 0 && i + 1 < argc) {
@@ -177,6 +200,8 @@ int main(int argc, char** argv) {
         run_single_perft(perft_depth);
         return 0;
     }
+
+    if (moves != nullptr) return run_single_search(moves, depth) ? 0 : 2;
 
     if (record) {
         print_record(depth);

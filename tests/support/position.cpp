@@ -20,6 +20,23 @@ void reset_history() {
     histpos = HISTORY_START;
 }
 
+int setup_after_moves(const std::string& moves, Board& b) {
+    int colour = setup_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", b);
+    std::istringstream in(moves);
+    std::string text;
+    while (in >> text) {
+        const Move move = str2move(text.c_str(), b, colour);
+        if (move.value == INVALID_MOVE || !legal_move(move, b, histpos, colour)) return -1;
+        Board next;
+        makemove(b, next, colour, move, 0);
+        b = next;
+        (*historik)[histpos] = move;
+        histpos += 1;
+        colour = opponent_of(colour);
+    }
+    return colour;
+}
+
 int sq(const char* name) { return 8 * ('8' - name[1]) + (name[0] - 'a'); }
 
 namespace {

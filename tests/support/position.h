@@ -19,6 +19,12 @@ void reset_history();
 // side to move.
 int setup_position(const std::string& fen, Board& b);
 
+// Plays the moves of a text such as "e2e4 e7e5 g1f3" (coordinate notation,
+// separated by spaces) from the initial position, each one in the history as
+// a game records it. Returns the side to move after them, or -1 when a move
+// is not one of the side's legal moves.
+int setup_after_moves(const std::string& moves, Board& b);
+
 // Square number of a name such as "e4".
 int sq(const char* name);
 
