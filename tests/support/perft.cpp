@@ -11,8 +11,10 @@ constexpr int PROMOTION_BITS[] = {QUEEN_PROMOTION_MOVE, ROOK_PROMOTION_MOVE, BIS
                                   KNIGHT_PROMOTION_MOVE};
 
 // Plays move (a promotion four ways) and adds what lies depth - 1 plies
-// below each legal result; at depth 1 a legal result is one leaf.
-std::uint64_t made_move_nodes(Board& b, int colour, int depth, int movenum, const Move& move, bool reference) {
+// below each legal result; at depth 1 a legal result is one leaf. A move
+// known to be legal is not tested.
+std::uint64_t made_move_nodes(Board& b, int colour, int depth, int movenum, const Move& move, bool known_legal,
+                              bool reference) {
     std::uint64_t nodes = 0;
     Board child;
     const bool promotes = (move.type & PROMOTION_MASK) != 0;
@@ -20,7 +22,7 @@ std::uint64_t made_move_nodes(Board& b, int colour, int depth, int movenum, cons
         Move played = move;
         if (promotes) played.type = (move.type & ~PROMOTION_MASK) | bit;
         makemove(b, child, colour, played, 0);
-        if (in_check(child, colour)) break;  // the same for all four pieces
+        if (!known_legal && in_check(child, colour)) break;  // the same for all four pieces
         if (depth == 1) {
             nodes += 1;
         } else {
@@ -33,16 +35,22 @@ std::uint64_t made_move_nodes(Board& b, int colour, int depth, int movenum, cons
     return nodes;
 }
 
+// The moves that cannot uncover their own king (see last_ply_nodes) are
+// made without the check test; the reference tests every move.
 std::uint64_t tree_nodes(Board& b, int colour, int depth, int movenum, bool reference) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     if (generate_moves_ny(b, colour, movenum, list, count) != 0) return 0;
+    const bitboard free = reference ? 0 : squares_free_of_pins(b, colour);
     std::uint64_t nodes = 0;
     for (int i = 0; i < count; ++i) {
         const int from_sq = get_first_bitpos(list[i].from);
-        for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1)
-            nodes += made_move_nodes(b, colour, depth, movenum, entry_move(b, colour, list[i], from_sq, lowest_square(rest)),
-                                     reference);
+        const bool off_the_lines = list[i].piece != KING && (list[i].from & free);
+        for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1) {
+            const Move move = entry_move(b, colour, list[i], from_sq, lowest_square(rest));
+            const bool known_legal = off_the_lines && !(move.type & PASSANT_MOVE);
+            nodes += made_move_nodes(b, colour, depth, movenum, move, known_legal, reference);
+        }
     }
     return nodes;
 }
@@ -73,7 +81,7 @@ std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
         }
         for (bitboard rest = entry.targets & ~counted; rest != 0; rest &= rest - 1)
             nodes += made_move_nodes(b, colour, 1, movenum, entry_move(b, colour, entry, from_sq, lowest_square(rest)),
-                                     false);
+                                     false, false);
     }
     return nodes;
 }
