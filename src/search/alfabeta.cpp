@@ -54,17 +54,26 @@ inline bool update_window(int node_type, int score, int& best, int& alpha, int& 
     return false;
 }
 
+// The kind of colour's piece on the square of the bitboard at; PAWN for an
+// empty square.
+int piece_on(const Board& b, int colour, bitboard at) {
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (b.pieces[colour][kind] & at) return kind;
+    return PAWN;
+}
+
 int captured_kind(const Board& b, int opponent, const Move& move) {
     if (move.type & PASSANT_MOVE) return PAWN;
-    for (int kind = PAWN; kind <= KING; ++kind)
-        if (b.pieces[opponent][kind] & move.to) return kind;
-    return PAWN;
+    return piece_on(b, opponent, move.to);
 }
 
 }  // namespace
 
-int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
-               int movenum) {
+namespace {
+
+// The quiescence node, its static score given when the caller knows it.
+int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target, int movenum,
+             int static_score) {
     ++nodes_searched;
     switch_colors(&colour);
     Board& position = *b;
@@ -76,19 +85,52 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
     int count = 0;
     generate_captures_onto(position, colour, target, list, count);
 
-    int best = eval(&root_colour, b);
+    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+    int best = static_score;
+    // Every move here takes the same piece, without bonus.
+    const int victim = count > 0 ? piece_on(position, opponent_of(colour), target) : PAWN;
     Board child;
     for (int i = 0; i < count; ++i) {
         const int from_sq = get_first_bitpos(list[i].from);
         const Move move = entry_move(position, colour, list[i], from_sq, target);
         makemove(position, child, colour, move, 0);
         (*historik)[movenum] = move;
-        const int score =
-            quiescence(&child, colour, root_colour, other_node(node_type), alpha, beta, target, movenum + 1);
+        const int child_score =
+            score_after_capture(static_score, colour, root_colour, victim, (move.type & PROMOTION_MASK) != 0, 0);
+        const int score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, target,
+                                   movenum + 1, child_score);
         if (score == ILLEGAL_MOVE_SCORE) continue;
         if (update_window(node_type, score, best, alpha, beta)) return best;
     }
     return best;
+}
+
+enum class QuietLeaves { GO_ON, CUTOFF, ABORTED };
+
+// The quiet moves (targets) of one piece other than a pawn at depth 1. They
+// neither capture nor promote, and all lead to leaves of one score, which is
+// given: once the first has not cut off, the others change neither best nor
+// the window. So they are counted, not scored, and the last of them is left
+// in the history entry, as if each had been searched.
+QuietLeaves count_quiet_leaves(const Board& b, int colour, const PieceMoves& entry, int from_sq, bitboard targets,
+                               int score, int node_type, int& best, int& alpha, int& beta, int movenum) {
+    bitboard to = lowest_square(targets);
+    QuietLeaves outcome = QuietLeaves::GO_ON;
+    if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
+    else if (update_window(node_type, score, best, alpha, beta)) outcome = QuietLeaves::CUTOFF;
+    for (targets &= ~to; outcome == QuietLeaves::GO_ON && targets != 0; targets &= ~to) {
+        to = lowest_square(targets);
+        if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
+    }
+    (*historik)[movenum] = entry_move(b, colour, entry, from_sq, to);
+    return outcome;
+}
+
+}  // namespace
+
+int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
+               int movenum) {
+    return exchange(b, colour, root_colour, node_type, alpha, beta, target, movenum, NOT_EVALUATED);
 }
 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
@@ -123,27 +165,14 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
             if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
-                // The quiet moves of a piece other than a pawn neither
-                // capture nor promote, and all lead to leaves of one score:
-                // once the first has not cut off, the others change neither
-                // best nor the window. They are counted, not scored, and the
-                // last of them is left in the history entry.
                 if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
                 const int score = quiet_leaf_score(position, list[i].piece, static_score);
-                bitboard to = lowest_square(rest);
-                (*historik)[movenum] = entry_move(position, colour, list[i], from_sq, to);
-                if (count_unmade_leaf()) return 0;
-                if (update_window(node_type, score, best, alpha, beta)) {
-                    killers[depth] |= to;
-                    return best;
+                switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
+                                           beta, movenum)) {
+                    case QuietLeaves::CUTOFF: killers[depth] |= lowest_square(rest); return best;
+                    case QuietLeaves::ABORTED: return 0;
+                    default: continue;
                 }
-                for (rest &= ~to; rest != 0; rest &= ~to) {
-                    to = lowest_square(rest);
-                    if (count_unmade_leaf()) break;
-                }
-                (*historik)[movenum] = entry_move(position, colour, list[i], from_sq, to);
-                if (search_aborted) return 0;
-                continue;
             }
             while (rest != 0) {
                 const bitboard to = lowest_square(rest);
@@ -163,11 +192,15 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                     // counted; one that can be answered goes on to the
                     // exchange on its square. A quiet promotion is scored as
                     // made.
-                    if (depth == 1 && (move.type & CAPTURE_MOVE) &&
-                        pieceval[captured_kind(position, opponent, move)] <= pieceval[move.piece])
-                        score = quiescence(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
-                                           movenum + 1);
-                    else
+                    const bool last_capture = depth == 1 && (move.type & CAPTURE_MOVE);
+                    const int victim = last_capture ? captured_kind(position, opponent, move) : PAWN;
+                    if (last_capture && pieceval[victim] <= pieceval[move.piece]) {
+                        if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
+                        score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
+                                         movenum + 1,
+                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
+                    } else
                         score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta,
                                           depth - 1, movenum + 1);
                     if (search_aborted) return 0;
