@@ -39,21 +39,6 @@ inline bool count_unmade_leaf() {
 
 constexpr int other_node(int node_type) { return node_type == MAX_NODE ? MIN_NODE : MAX_NODE; }
 
-// Folds a child's score into the node's best and window. Returns true on a
-// cutoff, which happens on equality too.
-inline bool update_window(int node_type, int score, int& best, int& alpha, int& beta) {
-    if (node_type == MAX_NODE) {
-        if (score > best) best = score;
-        if (best >= beta) return true;
-        if (best > alpha) alpha = best;
-    } else {
-        if (score < best) best = score;
-        if (best <= alpha) return true;
-        if (best < beta) beta = best;
-    }
-    return false;
-}
-
 // The kind of colour's piece on the square of the bitboard at; PAWN for an
 // empty square.
 int piece_on(const Board& b, int colour, bitboard at) {

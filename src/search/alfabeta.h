@@ -48,6 +48,21 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum);
 
+// Folds a child's score into the node's best and window. Returns true on a
+// cutoff, which happens on equality too.
+inline bool update_window(int node_type, int score, int& best, int& alpha, int& beta) {
+    if (node_type == MAX_NODE) {
+        if (score > best) best = score;
+        if (best >= beta) return true;
+        if (best > alpha) alpha = best;
+    } else {
+        if (score < best) best = score;
+        if (best <= alpha) return true;
+        if (best < beta) beta = best;
+    }
+    return false;
+}
+
 // The score alphabeta gives at depth 0 to the position after a move of
 // piece, by b's side to move, that neither captures nor promotes, found
 // without making it. Such a move changes neither side's material nor capture

@@ -37,23 +37,6 @@ std::vector<Board> with_draw_counters(const Board& b) {
 
 bool quiet(const Move& move) { return !(move.type & (CAPTURE_MOVE | PROMOTION_MASK)); }
 
-// A depth-1 node searched the way alphabeta searches one with every move
-// made: four passes, captures of a dearer piece counted at depth 0, other
-// captures resolved by the quiescence search, every other move evaluated at
-// depth 0.
-bool cuts_off(int node_type, int score, int& best, int& alpha, int& beta) {
-    if (node_type == MAX_NODE) {
-        if (score > best) best = score;
-        if (best >= beta) return true;
-        if (best > alpha) alpha = best;
-    } else {
-        if (score < best) best = score;
-        if (best <= alpha) return true;
-        if (best < beta) beta = best;
-    }
-    return false;
-}
-
 int captured_kind(const Board& b, int opponent, const Move& move) {
     if (move.type & PASSANT_MOVE) return PAWN;
     for (int kind = PAWN; kind <= KING; ++kind)
@@ -61,6 +44,10 @@ int captured_kind(const Board& b, int opponent, const Move& move) {
     return PAWN;
 }
 
+// A depth-1 node searched the way alphabeta searches one with every move
+// made: four passes, captures of a dearer piece counted at depth 0, other
+// captures resolved by the quiescence search, every other move evaluated at
+// depth 0.
 int depth_one_making_every_move(Board* b, int colour, int root, int node_type, int alpha, int beta, int movenum) {
     ++nodes_searched;
     colour = opponent_of(colour);
@@ -88,7 +75,7 @@ int depth_one_making_every_move(Board* b, int colour, int root, int node_type, i
                 const int score = exchange ? quiescence(&child, colour, root, child_node, alpha, beta, to, movenum + 1)
                                            : alphabeta(&child, colour, root, child_node, alpha, beta, 0, movenum + 1);
                 if (score == ILLEGAL_MOVE_SCORE) continue;
-                if (cuts_off(node_type, score, best, alpha, beta)) {
+                if (update_window(node_type, score, best, alpha, beta)) {
                     killers[1] |= to;
                     return best;
                 }
