@@ -69,17 +69,20 @@ std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
     std::uint64_t nodes = 0;
     for (int i = 0; i < count; ++i) {
         const PieceMoves& entry = list[i];
-        const int from_sq = get_first_bitpos(entry.from);
         bitboard counted = 0;
         if (entry.piece != KING && (entry.from & free)) {
             counted = entry.targets;
             if (entry.piece == PAWN) {
-                counted &= ~(attack.pawn[colour][from_sq] & ~enemy);  // en passant
-                nodes += static_cast<std::uint64_t>(3 * bitcount(counted & pawn_lastrow[colour]));
+                counted &= ~(attack.pawn[colour][get_first_bitpos(entry.from)] & ~enemy);  // en passant
+                if (counted & pawn_lastrow[colour])
+                    nodes += static_cast<std::uint64_t>(3 * bitcount(counted & pawn_lastrow[colour]));
             }
             nodes += static_cast<std::uint64_t>(bitcount(counted));
         }
-        for (bitboard rest = entry.targets & ~counted; rest != 0; rest &= rest - 1)
+        const bitboard made = entry.targets & ~counted;
+        if (made == 0) continue;
+        const int from_sq = get_first_bitpos(entry.from);
+        for (bitboard rest = made; rest != 0; rest &= rest - 1)
             nodes += made_move_nodes(b, colour, 1, movenum, entry_move(b, colour, entry, from_sq, lowest_square(rest)),
                                      false, false);
     }
