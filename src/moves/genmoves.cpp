@@ -67,8 +67,10 @@ inline bitboard pawn_targets(const Board& b, int colour, int sq, const PassantCh
     const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
 
     const bitboard one_step = (colour == WHITE ? s >> 8 : s << 8) & empty;
-    bitboard targets = one_step;
-    if ((s & pawn_start[colour]) && one_step) targets |= (colour == WHITE ? s >> 16 : s << 16) & empty;
+    // A second step from the first lands on the double-step rank only when
+    // the pawn started on its own start rank.
+    const bitboard two_steps = (colour == WHITE ? one_step >> 8 : one_step << 8) & empty & pawn_passantrow[colour];
+    bitboard targets = one_step | two_steps;
     targets |= attack.pawn[colour][sq] & b.all_pieces[opponent_of(colour)];
     if (s & chance.takers) targets |= chance.target;
     return targets;
