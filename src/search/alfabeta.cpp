@@ -52,10 +52,6 @@ int captured_kind(const Board& b, int opponent, const Move& move) {
     return piece_on(b, opponent, move.to);
 }
 
-}  // namespace
-
-namespace {
-
 // The quiescence node, its static score given when the caller knows it.
 int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target, int movenum,
              int static_score) {
@@ -165,7 +161,8 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
                 int score = 0;
                 if (depth == 1 && !(move.type & (CAPTURE_MOVE | PROMOTION_MASK))) {
-                    // The leaf below is scored without being made.
+                    // A pawn's step that does not promote: the leaf below is
+                    // scored without being made (quiet_leaf_score).
                     (*historik)[movenum] = move;
                     if (count_unmade_leaf()) return 0;
                     if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);

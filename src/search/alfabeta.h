@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "board/bitboards.h"
-#include "moves/genmoves.h"
 
 constexpr int INFINITY_SCORE = 1000000;
 // The side to move can capture the king: the move leading here was illegal.
