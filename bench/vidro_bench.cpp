@@ -5,6 +5,8 @@
 //
 //   vidro-bench                 everything
 //   vidro-bench --perft N       only perft from the initial position to depth N
+//   vidro-bench --perft N --reference
+//                               the same with the perft that makes and tests every move
 //   vidro-bench --search        only the search suite
 //   vidro-bench --depth D       search the suite to D plies (default: the recorded depth)
 //   vidro-bench --moves "e2e4 e7e5 ..." --depth D
@@ -71,11 +73,11 @@ bool run_perft_table() {
 }
 
 // Perft from the initial position only, for the side-by-side comparison.
-void run_single_perft(int depth) {
+void run_single_perft(int depth, bool reference) {
     Board b;
     const int side = setup_position(PERFT_CASES[0].fen, b);
     const Clock::time_point start = Clock::now();
-    const std::uint64_t nodes = perft(b, side, depth, histpos);
+    const std::uint64_t nodes = reference ? perft_by_making(b, side, depth, histpos) : perft(b, side, depth, histpos);
     const double secs = seconds_since(start);
     std::printf("perft %d nodes %llu seconds %.3f Mnps %.2f\n", depth, static_cast<unsigned long long>(nodes), secs,
                 nodes / secs / 1e6);
@@ -156,7 +158,7 @@ void print_peak_memory() {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: vidro-bench [--perft N | --search | --record | --moves MOVES] [--depth D]\n");
+    std::fprintf(stderr, "usage: vidro-bench [--perft N [--reference] | --search | --record | --moves MOVES] [--depth D]\n");
     std::exit(2);
 }
 
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
     int perft_depth = 0;
     bool search_only = false;
     bool record = false;
+    bool reference = false;
     const char* moves = nullptr;
     int depth = BENCH_DEPTH;
     for (int i = 1; i < argc; ++i) {
@@ -180,6 +183,8 @@ int main(int argc, char** argv) {
             perft_depth = parse_number(argv[++i]);
         } else if (std::strcmp(argv[i], "--search") == 0) {
             search_only = true;
+        } else if (std::strcmp(argv[i], "--reference") == 0) {
+            reference = true;
         } else if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) {
             moves = argv[++i];
         } else if (std::strcmp(argv[i], "--record") == 0) {
@@ -197,7 +202,7 @@ int main(int argc, char** argv) {
     const double startup = seconds_since(start);
 
     if (perft_depth > 0) {
-        run_single_perft(perft_depth);
+        run_single_perft(perft_depth, reference);
         return 0;
     }
 
