@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Vidro's perft against Stockfish's `go perft` in the same run: wall-clock
 # time of perft 6 from the initial position, and instructions per perft node
-# counted by callgrind at a smaller depth (repeatable where seconds are not).
+# counted by callgrind at a smaller depth (repeatable where seconds are not);
+# then the root search against Fairy-Max's (bench/compare-search.sh).
 # Usage: bench/compare.sh BUILD_DIR. Installs stockfish and valgrind from
 # Debian when they are missing.
 set -euo pipefail
@@ -15,6 +16,7 @@ fi
 
 TIME_DEPTH=${TIME_DEPTH:-6}
 COUNT_DEPTH=${COUNT_DEPTH:-5}
+PERFT_RUNS=${PERFT_RUNS:-3}
 
 install_missing() {  # package, command
     if ! command -v "$2" >/dev/null 2>&1 && [[ ! -x $2 ]]; then
@@ -48,16 +50,21 @@ stockfish_nodes() { sed -n 's/^Nodes searched: \([0-9]*\).*/\1/p' <<<"$1"; }
 echo "Stockfish: $("$stockfish" quit 2>/dev/null | head -n 1)"
 echo
 
-# Seconds: each program once at depth 1 for its start-up (Stockfish loads
-# its network), then at the full depth; the ratio is taken net of start-up.
-timed vidro_perft 1;              vidro_start=$elapsed
-timed vidro_perft "$TIME_DEPTH";  vidro_total=$elapsed; vidro_n=$(vidro_nodes "$out")
-timed stockfish_perft 1;          sf_start=$elapsed
-timed stockfish_perft "$TIME_DEPTH"; sf_total=$elapsed; sf_n=$(stockfish_nodes "$out")
+# Seconds: each program at depth 1 for its start-up (Stockfish loads its
+# network), then at the full depth; the ratio is taken net of start-up. The
+# programs take turns, PERFT_RUNS times, and each keeps its fastest run.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+vidro_start="" vidro_total="" sf_start="" sf_total=""
+for ((run = 0; run < PERFT_RUNS; ++run)); do
+    timed vidro_perft 1;                 vidro_start=$(least "$vidro_start" "$elapsed")
+    timed vidro_perft "$TIME_DEPTH";     vidro_total=$(least "$vidro_total" "$elapsed"); vidro_n=$(vidro_nodes "$out")
+    timed stockfish_perft 1;             sf_start=$(least "$sf_start" "$elapsed")
+    timed stockfish_perft "$TIME_DEPTH"; sf_total=$(least "$sf_total" "$elapsed"); sf_n=$(stockfish_nodes "$out")
+done
 
 vidro_net=$(calc "$vidro_total - $vidro_start")
 sf_net=$(calc "$sf_total - $sf_start")
-printf 'perft %d from the initial position\n' "$TIME_DEPTH"
+printf 'perft %d from the initial position (fastest of %d alternating runs)\n' "$TIME_DEPTH" "$PERFT_RUNS"
 printf '  %-10s %12s %10s %12s %8s\n' "" nodes "seconds" "start-up s" "Mnps"
 printf '  %-10s %12s %10.3f %12.3f %8.2f\n' vidro "$vidro_n" "$vidro_net" "$vidro_start" \
     "$(calc "$vidro_n / $vidro_net / 1000000")"
@@ -90,3 +97,5 @@ printf '  %-10s %14s %14s %10s\n' "" "instructions" "start-up" "per node"
 printf '  %-10s %14s %14s %10.1f\n' vidro "$((vn - v1))" "$v1" "$v_per"
 printf '  %-10s %14s %14s %10.1f\n' stockfish "$((sn - s1))" "$s1" "$s_per"
 printf '  instruction ratio vidro / stockfish: %.2f\n' "$(calc "$v_per / $s_per")"
+echo
+bash "$(dirname "$0")/compare-search.sh" "$build"

@@ -20,6 +20,7 @@
 #include "moves/moves.h"
 #include "search/alfabeta.h"
 #include "search/iterdeep.h"
+#include "support/perft.h"
 #include "support/position.h"
 
 struct SuitePosition {
@@ -94,13 +95,12 @@ private:
     int saved_;
 };
 
-// The root search of fen to exactly depth plies (depth >= 2): the killer
-// table has depth entries, which ends the deepening there, and a clock that
-// is not running with all the time in the world never stops it earlier. The
-// random tie-break is seeded afresh, so every run picks the same move.
-inline SearchResult fixed_depth_search(const char* fen, int depth) {
-    Board b;
-    const int side = setup_position(fen, b);
+// The root search of b, side to move, to exactly depth plies (depth >= 2):
+// the killer table has depth entries, which ends the deepening there, and a
+// clock that is not running with all the time in the world never stops it
+// earlier. The random tie-break is seeded afresh, so every run picks the
+// same move.
+inline SearchResult search_to_depth(Board& b, int side, int depth) {
     own_time = INT_MAX;
     own_checkpoint_time = NOT_RUNNING;
     init_random_seed();
@@ -113,4 +113,10 @@ inline SearchResult fixed_depth_search(const char* fen, int depth) {
     char text[8] = {};
     move2str(b, side, move, text);
     return SearchResult{text, move.value, nodes_searched};
+}
+
+inline SearchResult fixed_depth_search(const char* fen, int depth) {
+    Board b;
+    const int side = setup_position(fen, b);
+    return search_to_depth(b, side, depth);
 }

@@ -5,8 +5,13 @@
 //
 //   vidro-bench                 everything
 //   vidro-bench --perft N       only perft from the initial position to depth N
+//   vidro-bench --perft N --reference
+//                               the same with the perft that makes and tests every move
 //   vidro-bench --search        only the search suite
 //   vidro-bench --depth D       search the suite to D plies (default: the recorded depth)
+//   vidro-bench --moves "e2e4 e7e5 ..." --depth D
+//                               only the root search, to D plies, of the position after
+//                               the moves (none: the initial position)
 //   vidro-bench --record        print the suite's results as entries of search_signature.h
 #include <sys/resource.h>
 
@@ -68,14 +73,31 @@ bool run_perft_table() {
 }
 
 // Perft from the initial position only, for the side-by-side comparison.
-void run_single_perft(int depth) {
+void run_single_perft(int depth, bool reference) {
     Board b;
     const int side = setup_position(PERFT_CASES[0].fen, b);
     const Clock::time_point start = Clock::now();
-    const std::uint64_t nodes = perft(b, side, depth, histpos);
+    const std::uint64_t nodes = reference ? perft_by_making(b, side, depth, histpos) : perft(b, side, depth, histpos);
     const double secs = seconds_since(start);
     std::printf("perft %d nodes %llu seconds %.3f Mnps %.2f\n", depth, static_cast<unsigned long long>(nodes), secs,
                 nodes / secs / 1e6);
+}
+
+// The root search of the position after moves, timed, for the side-by-side
+// comparison of the time to a depth. Returns false when a move is illegal.
+bool run_single_search(const char* moves, int depth) {
+    Board b;
+    const int side = setup_after_moves(moves, b);
+    if (side < 0) {
+        std::fprintf(stderr, "not a legal sequence of moves: %s\n", moves);
+        return false;
+    }
+    const Clock::time_point start = Clock::now();
+    const SearchResult r = search_to_depth(b, side, depth);
+    const double secs = seconds_since(start);
+    std::printf("search depth %d nodes %llu seconds %.3f move %s value %d\n", depth,
+                static_cast<unsigned long long>(r.nodes), secs, r.move.c_str(), r.value);
+    return true;
 }
 
 // Returns false when the signature differs from the recorded one (only
@@ -136,7 +158,7 @@ void print_peak_memory() {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: vidro-bench [--perft N | --search | --record] [--depth D]\n");
+    std::fprintf(stderr, "usage: vidro-bench [--perft N [--reference] | --search | --record | --moves MOVES] [--depth D]\n");
     std::exit(2);
 }
 
@@ -153,12 +175,18 @@ int main(int argc, char** argv) {
     int perft_depth = 0;
     bool search_only = false;
     bool record = false;
+    bool reference = false;
+    const char* moves = nullptr;
     int depth = BENCH_DEPTH;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--perft") == 0 && i + 1 < argc) {
             perft_depth = parse_number(argv[++i]);
         } else if (std::strcmp(argv[i], "--search") == 0) {
             search_only = true;
+        } else if (std::strcmp(argv[i], "--reference") == 0) {
+            reference = true;
+        } else if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) {
+            moves = argv[++i];
         } else if (std::strcmp(argv[i], "--record") == 0) {
             record = true;
         } else if (std::strcmp(argv[i], "--depth") == 0 && i + 1 < argc) {
@@ -174,9 +202,11 @@ int main(int argc, char** argv) {
     const double startup = seconds_since(start);
 
     if (perft_depth > 0) {
-        run_single_perft(perft_depth);
+        run_single_perft(perft_depth, reference);
         return 0;
     }
+
+    if (moves != nullptr) return run_single_search(moves, depth) ? 0 : 2;
 
     if (record) {
         print_record(depth);

@@ -154,8 +154,11 @@ inline int bitcount(bitboard b) {
 // order; -1 for an empty bitboard.
 inline int get_first_bitpos(bitboard b) {
     // The first non-empty slice answers; an empty slice's entry would be -1.
-    if (b & 0xFFFFULL) return first_bit_in_16bits[b & 0xFFFF];
-    if (b & 0xFFFF0000ULL) return first_bit_in_16bits[(b >> 16) & 0xFFFF] + 16;
+    // The lower or upper half is chosen first, so two tests find the slice.
+    if (b & 0xFFFFFFFFULL) {
+        if (b & 0xFFFFULL) return first_bit_in_16bits[b & 0xFFFF];
+        return first_bit_in_16bits[(b >> 16) & 0xFFFF] + 16;
+    }
     if (b & 0xFFFF00000000ULL) return first_bit_in_16bits[(b >> 32) & 0xFFFF] + 32;
     if (b != 0) return first_bit_in_16bits[b >> 48] + 48;
     return -1;

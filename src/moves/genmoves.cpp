@@ -67,8 +67,10 @@ inline bitboard pawn_targets(const Board& b, int colour, int sq, const PassantCh
     const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
 
     const bitboard one_step = (colour == WHITE ? s >> 8 : s << 8) & empty;
-    bitboard targets = one_step;
-    if ((s & pawn_start[colour]) && one_step) targets |= (colour == WHITE ? s >> 16 : s << 16) & empty;
+    // A second step from the first lands on the double-step rank only when
+    // the pawn started on its own start rank.
+    const bitboard two_steps = (colour == WHITE ? one_step >> 8 : one_step << 8) & empty & pawn_passantrow[colour];
+    bitboard targets = one_step | two_steps;
     targets |= attack.pawn[colour][sq] & b.all_pieces[opponent_of(colour)];
     if (s & chance.takers) targets |= chance.target;
     return targets;
@@ -118,27 +120,66 @@ bitboard generate_kingmoves(Board& b, int colour, int sq) {
     return (attack.king[sq] & ~b.all_pieces[colour]) | castling_targets(b, colour);
 }
 
+namespace {
+
+// The targets of the piece of kind on sq, by that kind's own generator.
+template <int kind>
+inline bitboard piece_targets(Board& b, int colour, int sq, const PassantChance& chance) {
+    if constexpr (kind == PAWN) return pawn_targets(b, colour, sq, chance);
+    else if constexpr (kind == ROOK) return generate_rook_moves(b, colour, sq);
+    else if constexpr (kind == KNIGHT) return generate_knight_moves(b, colour, sq);
+    else if constexpr (kind == BISHOP) return generate_bishop_moves(b, colour, sq);
+    else if constexpr (kind == QUEEN) return generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq);
+    else return generate_kingmoves(b, colour, sq);
+}
+
+// Appends an entry for every piece of kind with somewhere to go, from the
+// lowest square up; false, at once, when a piece reaches the opposing king.
+template <int kind>
+inline bool add_pieces(Board& b, int colour, const PassantChance& chance, bitboard opposing_king, PieceMoves* list,
+                       int& count) {
+    for (bitboard rest = b.pieces[colour][kind]; rest != 0; rest &= rest - 1) {
+        const int sq = get_first_bitpos(rest);
+        const bitboard targets = piece_targets<kind>(b, colour, sq, chance);
+        if (targets & opposing_king) return false;
+        if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
+    }
+    return true;
+}
+
+}  // namespace
+
+// One loop per piece kind, in the order PAWN to KING and each kind from its
+// lowest square up: the searches try moves in this order, so it is part of
+// their behaviour.
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     count = 0;
-    const bitboard opposing_king = b.pieces[opponent_of(colour)][KING];
+    const bitboard king = b.pieces[opponent_of(colour)][KING];
     const PassantChance chance = b.pieces[colour][PAWN] ? passant_chance(b, colour, movenum) : PassantChance{};
-    for (int kind = PAWN; kind <= KING; ++kind) {
-        bitboard rest = b.pieces[colour][kind];
-        while (rest != 0) {
-            const int sq = get_first_bitpos(rest);
-            rest &= rest - 1;  // the lowest square, sq, is done
-            bitboard targets = 0;
-            switch (kind) {
-                case PAWN: targets = pawn_targets(b, colour, sq, chance); break;
-                case ROOK: targets = generate_rook_moves(b, colour, sq); break;
-                case KNIGHT: targets = generate_knight_moves(b, colour, sq); break;
-                case BISHOP: targets = generate_bishop_moves(b, colour, sq); break;
-                case QUEEN: targets = generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq); break;
-                default: targets = generate_kingmoves(b, colour, sq); break;
-            }
-            if (targets & opposing_king) return -1;
-            if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
-        }
-    }
-    return 0;
+    const bool legal = add_pieces<PAWN>(b, colour, chance, king, list, count) &&
+                       add_pieces<ROOK>(b, colour, chance, king, list, count) &&
+                       add_pieces<KNIGHT>(b, colour, chance, king, list, count) &&
+                       add_pieces<BISHOP>(b, colour, chance, king, list, count) &&
+                       add_pieces<QUEEN>(b, colour, chance, king, list, count) &&
+                       add_pieces<KING>(b, colour, chance, king, list, count);
+    return legal ? 0 : -1;
+}
+
+void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count) {
+    count = 0;
+    const int opponent = opponent_of(colour);
+    const int t = get_first_bitpos(target);
+    const auto& own = b.pieces[colour];
+    // A slider from target, stopping at the first piece of either colour,
+    // reaches exactly the pieces that reach target along the same line.
+    const bitboard line_reach = generate_rook_moves(b, opponent, t);
+    const bitboard diagonal_reach = generate_bishop_moves(b, opponent, t);
+    const bitboard reaching[6] = {
+        own[PAWN] & attack.pawn[opponent][t], own[ROOK] & line_reach,
+        own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonal_reach,
+        own[QUEEN] & (line_reach | diagonal_reach), own[KING] & attack.king[t],
+    };
+    for (int kind = PAWN; kind <= KING; ++kind)
+        for (bitboard rest = reaching[kind]; rest != 0; rest &= rest - 1)
+            list[count++] = PieceMoves{square[get_first_bitpos(rest)], target, kind};
 }

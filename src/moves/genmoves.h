@@ -66,6 +66,15 @@ int get_kingmove_movetype(const Board& b, int colour, bitboard to);
 // king bitboard is moved and restored during the castling test.
 int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count);
 
+// Fills list and count with the pieces of colour that can move to target,
+// each with target as its only destination, in the order of
+// generate_moves_ny: kinds from PAWN to KING, squares from the lowest up.
+// target must hold an opposing piece (the quiescence search follows only
+// captures onto it). Then no pawn push, en passant or castling ends there,
+// and every other move onto it is a capture, which the attack tables read
+// from target's side find: each of these relations is symmetric.
+void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count);
+
 bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq);
 bitboard generate_kingmoves(Board& b, int colour, int sq);
 

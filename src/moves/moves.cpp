@@ -99,7 +99,7 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
 // Every attacking piece is asked through its own target generator. Before
 // that, a kind is skipped when none of its pieces stands where it could
 // reach the king on an empty board: these relations are symmetric, so the
-// squares are read from the king's side with one lookup.
+// squares are read from the king's side with one lookup per kind.
 int in_check(const Board& b, int colour) {
     const int attacker = opponent_of(colour);
     const bitboard king = b.pieces[colour][KING];
@@ -119,6 +119,15 @@ int in_check(const Board& b, int colour) {
         line_reach = empty_board_lines[k];
         diagonal_reach = empty_board_diagonals[k];
     }
+
+    // Most positions have no attacker in reach at all: one test of the five
+    // prefilters together answers them.
+    const bitboard pawns = their[PAWN] & pawn_reach;
+    const bitboard lines = (their[ROOK] | their[QUEEN]) & line_reach;
+    const bitboard knights = their[KNIGHT] & knight_reach;
+    const bitboard diagonals = (their[BISHOP] | their[QUEEN]) & diagonal_reach;
+    const bitboard kings = their[KING] & king_reach;
+    if ((pawns | lines | knights | diagonals | kings) == 0) return 0;
 
     for (bitboard rest = their[PAWN] & pawn_reach; rest != 0; rest &= rest - 1)
         if (attack.pawn[attacker][get_first_bitpos(rest)] & king) return 1;

@@ -12,55 +12,92 @@ std::uint64_t nodes_searched = 0;
 
 namespace {
 
+// No score is below -INFINITY_SCORE.
+constexpr int NOT_EVALUATED = -INFINITY_SCORE - 1;
+
+// A leaf scored without a call of alphabeta is counted, and the forfeit
+// guard asked, as that call would have done; true when the search is to
+// stop.
+inline bool count_unmade_leaf() {
+    ++nodes_searched;
+    return forfeit_guard_acts();
+}
+
 constexpr int other_node(int node_type) { return node_type == MAX_NODE ? MIN_NODE : MAX_NODE; }
 
-// Folds a child's score into the node's best and window. Returns true on a
-// cutoff, which happens on equality too.
-inline bool update_window(int node_type, int score, int& best, int& alpha, int& beta) {
-    if (node_type == MAX_NODE) {
-        if (score > best) best = score;
-        if (best >= beta) return true;
-        if (best > alpha) alpha = best;
-    } else {
-        if (score < best) best = score;
-        if (best <= alpha) return true;
-        if (best < beta) beta = best;
-    }
-    return false;
+// The kind of colour's piece on the square of the bitboard at; PAWN for an
+// empty square.
+int piece_on(const Board& b, int colour, bitboard at) {
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (b.pieces[colour][kind] & at) return kind;
+    return PAWN;
 }
 
 int captured_kind(const Board& b, int opponent, const Move& move) {
     if (move.type & PASSANT_MOVE) return PAWN;
-    for (int kind = PAWN; kind <= KING; ++kind)
-        if (b.pieces[opponent][kind] & move.to) return kind;
-    return PAWN;
+    return piece_on(b, opponent, move.to);
+}
+
+// The quiescence node, its static score given when the caller knows it.
+int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target, int movenum,
+             int static_score) {
+    ++nodes_searched;
+    switch_colors(&colour);
+    Board& position = *b;
+    // The side to move could take the king: the capture that led here was
+    // illegal. This is the generator's verdict on the whole position, and
+    // the only moves searched here are the captures onto target.
+    if (in_check(position, opponent_of(colour))) return ILLEGAL_MOVE_SCORE;
+    PieceMoves list[MOVE_LIST_SIZE];
+    int count = 0;
+    generate_captures_onto(position, colour, target, list, count);
+
+    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+    int best = static_score;
+    // Every move here takes the same piece, without bonus.
+    const int victim = count > 0 ? piece_on(position, opponent_of(colour), target) : PAWN;
+    Board child;
+    for (int i = 0; i < count; ++i) {
+        const int from_sq = get_first_bitpos(list[i].from);
+        const Move move = entry_move(position, colour, list[i], from_sq, target);
+        makemove(position, child, colour, move, 0);
+        (*historik)[movenum] = move;
+        const int child_score =
+            score_after_capture(static_score, colour, root_colour, victim, (move.type & PROMOTION_MASK) != 0, 0);
+        const int score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, target,
+                                   movenum + 1, child_score);
+        if (score == ILLEGAL_MOVE_SCORE) continue;
+        if (update_window(node_type, score, best, alpha, beta)) return best;
+    }
+    return best;
+}
+
+enum class QuietLeaves { GO_ON, CUTOFF, ABORTED };
+
+// The quiet moves (targets) of one piece other than a pawn at depth 1. They
+// neither capture nor promote, and all lead to leaves of one score, which is
+// given: once the first has not cut off, the others change neither best nor
+// the window. So they are counted, not scored, and the last of them is left
+// in the history entry, as if each had been searched.
+QuietLeaves count_quiet_leaves(const Board& b, int colour, const PieceMoves& entry, int from_sq, bitboard targets,
+                               int score, int node_type, int& best, int& alpha, int& beta, int movenum) {
+    bitboard to = lowest_square(targets);
+    QuietLeaves outcome = QuietLeaves::GO_ON;
+    if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
+    else if (update_window(node_type, score, best, alpha, beta)) outcome = QuietLeaves::CUTOFF;
+    for (targets &= ~to; outcome == QuietLeaves::GO_ON && targets != 0; targets &= ~to) {
+        to = lowest_square(targets);
+        if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
+    }
+    (*historik)[movenum] = entry_move(b, colour, entry, from_sq, to);
+    return outcome;
 }
 
 }  // namespace
 
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum) {
-    ++nodes_searched;
-    switch_colors(&colour);
-    Board& position = *b;
-    PieceMoves list[MOVE_LIST_SIZE];
-    int count = 0;
-    if (generate_moves_ny(position, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
-
-    int best = eval(&root_colour, b);
-    Board child;
-    for (int i = 0; i < count; ++i) {
-        if (!(list[i].targets & target)) continue;
-        const int from_sq = get_first_bitpos(list[i].from);
-        const Move move = entry_move(position, colour, list[i], from_sq, target);
-        makemove(position, child, colour, move, 0);
-        (*historik)[movenum] = move;
-        const int score =
-            quiescence(&child, colour, root_colour, other_node(node_type), alpha, beta, target, movenum + 1);
-        if (score == ILLEGAL_MOVE_SCORE) continue;
-        if (update_window(node_type, score, best, alpha, beta)) return best;
-    }
-    return best;
+    return exchange(b, colour, root_colour, node_type, alpha, beta, target, movenum, NOT_EVALUATED);
 }
 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
@@ -84,6 +121,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
     int best = initial;
     const bitboard killer_squares = killers[depth];
+    int static_score = NOT_EVALUATED;
     Board child;
 
     // Four passes: captures onto killer squares, quiet moves onto them,
@@ -93,30 +131,49 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
             bitboard rest = get_pruned_targets(list[i].targets, mode, killer_squares, position, colour);
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
+            if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
+                if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                const int score = quiet_leaf_score(position, list[i].piece, static_score);
+                switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
+                                           beta, movenum)) {
+                    case QuietLeaves::CUTOFF: killers[depth] |= lowest_square(rest); return best;
+                    case QuietLeaves::ABORTED: return 0;
+                    default: continue;
+                }
+            }
             while (rest != 0) {
                 const bitboard to = lowest_square(rest);
                 rest &= ~to;
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
-                makemove(position, child, colour, move, depth);
-                (*historik)[movenum] = move;
-
                 int score = 0;
-                if (depth == 1 && (move.type & CAPTURE_MOVE)) {
+                if (depth == 1 && !(move.type & (CAPTURE_MOVE | PROMOTION_MASK))) {
+                    // A pawn's step that does not promote: the leaf below is
+                    // scored without being made (quiet_leaf_score).
+                    (*historik)[movenum] = move;
+                    if (count_unmade_leaf()) return 0;
+                    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                    score = quiet_leaf_score(position, move.piece, static_score);
+                } else {
+                    makemove(position, child, colour, move, depth);
+                    (*historik)[movenum] = move;
                     // At the last ply a capture of a dearer piece is simply
                     // counted; one that can be answered goes on to the
-                    // exchange on its square.
-                    if (pieceval[captured_kind(position, opponent, move)] > pieceval[move.piece])
-                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, 0,
-                                          movenum + 1);
-                    else
-                        score = quiescence(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
-                                           movenum + 1);
-                } else {
-                    score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
-                                      movenum + 1);
+                    // exchange on its square. A quiet promotion is scored as
+                    // made.
+                    const bool last_capture = depth == 1 && (move.type & CAPTURE_MOVE);
+                    const int victim = last_capture ? captured_kind(position, opponent, move) : PAWN;
+                    if (last_capture && pieceval[victim] <= pieceval[move.piece]) {
+                        if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
+                        score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
+                                         movenum + 1,
+                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
+                    } else
+                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta,
+                                          depth - 1, movenum + 1);
+                    if (forfeit_guard.acted) return 0;
+                    if (score == ILLEGAL_MOVE_SCORE) continue;
                 }
-                if (forfeit_guard.acted) return 0;
-                if (score == ILLEGAL_MOVE_SCORE) continue;
                 if (update_window(node_type, score, best, alpha, beta)) {
                     killers[depth] |= to;
                     return best;

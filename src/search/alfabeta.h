@@ -38,3 +38,30 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
 // Searches only captures onto target, standing pat on the static score.
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum);
+
+// Folds a child's score into the node's best and window. Returns true on a
+// cutoff, which happens on equality too.
+inline bool update_window(int node_type, int score, int& best, int& alpha, int& beta) {
+    if (node_type == MAX_NODE) {
+        if (score > best) best = score;
+        if (best >= beta) return true;
+        if (best > alpha) alpha = best;
+    } else {
+        if (score < best) best = score;
+        if (best <= alpha) return true;
+        if (best < beta) beta = best;
+    }
+    return false;
+}
+
+// The score alphabeta gives at depth 0 to the position after a move of
+// piece, by b's side to move, that neither captures nor promotes, found
+// without making it. Such a move changes neither side's material nor capture
+// bonus, so the position after it has b's static score (static_score, from
+// the root colour); and it reaches the fifty-move draw, scored 0, exactly
+// when it is not a pawn's and b's counter stands at 1. At depth 0 nothing
+// else is asked, not even whether the move was legal.
+inline int quiet_leaf_score(const Board& b, int piece, int static_score) {
+    const int plies_to_draw = piece == PAWN ? 100 : b.plies_to_draw - 1;
+    return plies_to_draw == 0 ? 0 : static_score;
+}

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr std::array<int, 6> MATERIAL = {100, 500, 300, 300, 900, 10000};
-
 int material(const Board* b, int colour) {
     int sum = b->capture_bonus[colour];
     for (int kind = PAWN; kind <= KING; ++kind) sum += MATERIAL[kind] * bitcount(b->pieces[colour][kind]);

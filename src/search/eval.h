@@ -2,8 +2,23 @@
 // the search raises for captures and promotions made near the root.
 #pragma once
 
+#include <array>
+
 #include "board/bitboards.h"
+
+// What eval counts for a piece of each kind.
+inline constexpr std::array<int, 6> MATERIAL = {100, 500, 300, 300, 900, 10000};
 
 // Score of the position from the point of view of *colour (WHITE, or any
 // other value for Black), in hundredths of a pawn.
 int eval(const int* colour, const Board* b);
+
+// The static score, from root_colour, of the position after colour's capture
+// of a piece of kind victim (a queen promotion too, when promotes) made with
+// bonus, in a position whose static score was static_score: a capture
+// changes the material by the victim, a promotion by a queen for a pawn,
+// and the capture bonus by bonus; nothing else that eval counts.
+inline int score_after_capture(int static_score, int colour, int root_colour, int victim, bool promotes, int bonus) {
+    const int gain = MATERIAL[victim] + (promotes ? MATERIAL[QUEEN] - MATERIAL[PAWN] : 0) + bonus;
+    return colour == root_colour ? static_score + gain : static_score - gain;
+}

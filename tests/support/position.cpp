@@ -20,6 +20,23 @@ void reset_history() {
     histpos = HISTORY_START;
 }
 
+int setup_after_moves(const std::string& moves, Board& b) {
+    int colour = setup_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", b);
+    std::istringstream in(moves);
+    std::string text;
+    while (in >> text) {
+        const Move move = str2move(text.c_str(), b, colour);
+        if (move.value == INVALID_MOVE || !legal_move(move, b, histpos, colour)) return -1;
+        Board next;
+        makemove(b, next, colour, move, 0);
+        b = next;
+        (*historik)[histpos] = move;
+        histpos += 1;
+        colour = opponent_of(colour);
+    }
+    return colour;
+}
+
 int sq(const char* name) { return 8 * ('8' - name[1]) + (name[0] - 'a'); }
 
 namespace {
@@ -82,39 +99,6 @@ int setup_position(const std::string& fen, Board& b) {
         histpos += 1;
     }
     return colour;
-}
-
-std::uint64_t perft(Board& b, int colour, int depth, int movenum) {
-    PieceMoves list[MOVE_LIST_SIZE];
-    int count = 0;
-    if (generate_moves_ny(b, colour, movenum, list, count) != 0) return 0;
-    std::uint64_t nodes = 0;
-    Board child;
-    for (int i = 0; i < count; ++i) {
-        const int from_sq = get_first_bitpos(list[i].from);
-        bitboard rest = list[i].targets;
-        while (rest != 0) {
-            const bitboard to = lowest_square(rest);
-            rest &= ~to;
-            const Move move = entry_move(b, colour, list[i], from_sq, to);
-            // The generator offers a queen; a promotion is played four ways.
-            const bool promotes = (move.type & PROMOTION_MASK) != 0;
-            for (int bit : {QUEEN_PROMOTION_MOVE, ROOK_PROMOTION_MOVE, BISHOP_PROMOTION_MOVE, KNIGHT_PROMOTION_MOVE}) {
-                Move played = move;
-                if (promotes) played.type = (move.type & ~PROMOTION_MASK) | bit;
-                makemove(b, child, colour, played, 0);
-                if (in_check(child, colour)) break;
-                if (depth == 1) {
-                    nodes += 1;
-                } else {
-                    (*historik)[movenum] = played;
-                    nodes += perft(child, opponent_of(colour), depth - 1, movenum + 1);
-                }
-                if (!promotes) break;
-            }
-        }
-    }
-    return nodes;
 }
 
 Move make_move_for(const Board& b, int colour, const char* from, const char* to) {

@@ -1,7 +1,6 @@
 // Test fixtures: a Board set up from a FEN-like string, a game history in
 // which the last move is an opponent's double step when the FEN names an
-// en-passant square, and perft built from the engine's own generator,
-// classifier, move maker and check test.
+// en-passant square (perft is in perft.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +19,11 @@ void reset_history();
 // side to move.
 int setup_position(const std::string& fen, Board& b);
 
-// Nodes at depth plies below b, colour to move; each promotion counts as
-// four moves. The history entry movenum - 1 is the last move played.
-std::uint64_t perft(Board& b, int colour, int depth, int movenum);
+// Plays the moves of a text such as "e2e4 e7e5 g1f3" (coordinate notation,
+// separated by spaces) from the initial position, each one in the history as
+// a game records it. Returns the side to move after them, or -1 when a move
+// is not one of the side's legal moves.
+int setup_after_moves(const std::string& moves, Board& b);
 
 // Every field of the two records is equal.
 inline bool same_board(const Board& a, const Board& b) {
