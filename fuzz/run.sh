@@ -25,11 +25,11 @@
 #
 # A run that ends with status 1 after one of the program's own fatal
 # messages (a move asked for in a finished game) is not a crash: AFL counts
-# only signals, and the sanitizers are set to abort. Executions that pass the time limit land in hangs/: a
-# large "time" figure in xboard mode lets the search go to its full depth,
-# which takes seconds to minutes (and with FUZZ_CLOCK=real every console move
-# thinks for seconds), so replay a hang with a longer limit before calling
-# it a bug.
+# only signals, and the sanitizers are set to abort. Executions that pass
+# the time limit land in hangs/: a large "time" figure in xboard mode lets
+# the search go to its full depth, which takes seconds to minutes (and with
+# FUZZ_CLOCK=real every console move thinks for seconds), so replay a hang
+# with a longer limit before calling it a bug.
 #
 # Replaying a finding with the symbolized report, from build-fuzz/work:
 #   ASAN_OPTIONS=allocator_release_to_os_interval_ms=-1 \
