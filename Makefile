@@ -1,30 +1,48 @@
 # Wraps CMake: `make run` builds the optimised engine and starts it,
 # `make test` builds and runs every test, the sanitizer build included.
+# Each first installs what it needs and the machine lacks
+# (tools/install-missing.sh) and builds quietly, with CMake's output in logs
+# inside the build folder (tools/quiet-build.sh).
 BUILD      := build
 SANITIZE   := build-sanitize
+DEB_BUILD  := build-deb
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+export JOBS
 
-.PHONY: all run test build build-sanitize bench bench-compare fuzz install clean
+RELEASE_CONFIG  := -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+SANITIZE_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OFF $(CMAKE_FLAGS)
+
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all run test build build-sanitize bench bench-compare fuzz install deb clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	@sh tools/install-missing.sh run
+	@bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
 
 build-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE) -j $(JOBS)
+	@sh tools/install-missing.sh run
+	@bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
 
-run: build
-	./$(BUILD)/vidro
+# Only the engine, so that the first start is quick.
+run:
+	@sh tools/install-missing.sh run
+	@bash tools/quiet-build.sh $(BUILD) vidro $(RELEASE_CONFIG)
+	@./$(BUILD)/vidro
 
 # The sanitizer build runs everything but the long matches, which the
-# optimised build plays.
-test: build build-sanitize
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'gui|soak'
+# optimised build plays; the reasons for skipped tests follow each run.
+test:
+	@sh tools/install-missing.sh test
+	@bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
+	@bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  sh ../tools/report-skips.sh .; exit $$status
+	@cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'gui|soak'; status=$$?; \
+	  sh ../tools/report-skips.sh .; exit $$status
 
 # Speed: perft, a fixed-depth search signature, start-up time and memory.
 bench: build
@@ -41,5 +59,10 @@ fuzz:
 install: build
 	cmake --install $(BUILD)
 
+# The Debian package vidro_<version>-1_<arch>.deb, in this folder.
+deb:
+	@sh tools/install-missing.sh deb
+	@sh packaging/make-deb.sh $(DEB_BUILD) .
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD)
