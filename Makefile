@@ -50,6 +50,7 @@ bench: build
 
 # Side by side with Stockfish's perft, in seconds and in instructions.
 bench-compare: build
+	@sh tools/install-missing.sh bench-compare
 	bash bench/compare.sh $(BUILD)
 
 # Fuzzes the whole program on standard input (AFL++, sanitizers on).

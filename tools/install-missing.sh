@@ -5,7 +5,7 @@
 # where it cannot install (not root and no sudo), one line with the command
 # that would.
 #
-#   install-missing.sh run|test|deb
+#   install-missing.sh run|test|deb|bench-compare
 #
 # Without the compiler, CMake or make no target can go on: exit status 1.
 # The packages of the tests are a different matter: a test whose program is
@@ -17,7 +17,7 @@
 # when neither is there. The soak's npm packages are not Debian's: a test
 # fixture installs them from the lock file (tests/soak/install-deps.sh).
 set -u
-target=${1:?usage: install-missing.sh run|test|deb}
+target=${1:?usage: install-missing.sh run|test|deb|bench-compare}
 
 essential=""
 optional=""
@@ -49,6 +49,11 @@ case $target in
   deb)
     # dpkg-shlibdeps works out the package's library dependencies.
     need essential dpkg-dev dpkg-shlibdeps
+    ;;
+  bench-compare)
+    # Stockfish's perft beside Vidro's, and callgrind's instruction counts.
+    need essential stockfish /usr/games/stockfish stockfish
+    need essential valgrind valgrind
     ;;
   test)
     need optional libgtest-dev /usr/include/gtest/gtest.h /usr/src/googletest/CMakeLists.txt
