@@ -8,12 +8,17 @@ SANITIZE   := build-sanitize
 DEB_BUILD  := build-deb
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-export JOBS
 
 RELEASE_CONFIG  := -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 SANITIZE_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OFF $(CMAKE_FLAGS)
 
 MAKEFLAGS += --no-print-directory
+
+# ctest in a build folder, then the reasons of the tests it skipped.
+define ctest_and_skips
+cd $(1) && ctest --output-on-failure -j $(JOBS) $(2); status=$$?; \
+  sh $(CURDIR)/tools/report-skips.sh .; exit $$status
+endef
 
 .PHONY: all run test build build-sanitize bench bench-compare fuzz install deb clean
 
@@ -21,28 +26,26 @@ all: build
 
 build:
 	@sh tools/install-missing.sh run
-	@bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
 
 build-sanitize:
 	@sh tools/install-missing.sh run
-	@bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
 
 # Only the engine, so that the first start is quick.
 run:
 	@sh tools/install-missing.sh run
-	@bash tools/quiet-build.sh $(BUILD) vidro $(RELEASE_CONFIG)
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) vidro $(RELEASE_CONFIG)
 	@./$(BUILD)/vidro
 
 # The sanitizer build runs everything but the long matches, which the
 # optimised build plays; the reasons for skipped tests follow each run.
 test:
 	@sh tools/install-missing.sh test
-	@bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
-	@bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
-	  sh ../tools/report-skips.sh .; exit $$status
-	@cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'gui|soak'; status=$$?; \
-	  sh ../tools/report-skips.sh .; exit $$status
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
+	@$(call ctest_and_skips,$(BUILD),)
+	@$(call ctest_and_skips,$(SANITIZE),-LE 'gui|soak')
 
 # Speed: perft, a fixed-depth search signature, start-up time and memory.
 bench: build

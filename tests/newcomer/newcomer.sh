@@ -22,7 +22,7 @@ git clone -q --no-checkout "$source" "$work/vidro" && git -C "$work/vidro" check
 
 # As from a shell of the newcomer's own: nothing of the make and the build
 # that run this test.
-unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS JOBS
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS
 
 failed=0
 # run NAME: `make run` in the clone, its standard output and standard error
