@@ -101,18 +101,19 @@ fi
 echo "installing $missing (Debian packages for make $target)"
 log=$(mktemp "${TMPDIR:-/tmp}/vidro-apt-XXXXXX.log") || exit 1
 # Others may be installing at the same time: wait for dpkg's lock.
-apt() {
+apt_get() {
   $as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=600 "$@" >>"$log" 2>&1
 }
-apt update
+apt_get update
 # One package that will not install (a conflict, a name the mirror lacks)
 # must not keep the others out: then each is tried alone.
-if ! apt install $missing; then
+failed=""
+if ! apt_get install $missing; then
   for package in $missing; do
-    apt install "$package" || failed="${failed:-} $package"
+    apt_get install "$package" || failed="$failed $package"
   done
 fi
-if [ -n "${failed:-}" ]; then
+if [ -n "$failed" ]; then
   echo "apt-get could not install$failed (its output is in $log)" >&2
   essential_left=""
   for package in $essential; do
