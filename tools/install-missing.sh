@@ -47,8 +47,10 @@ need essential make make
 case $target in
   run) ;;
   deb)
-    # dpkg-shlibdeps works out the package's library dependencies.
+    # dpkg-shlibdeps works out the package's library dependencies, from the
+    # binaries that CPack finds with file.
     need essential dpkg-dev dpkg-shlibdeps
+    need essential file file
     ;;
   bench-compare)
     # Stockfish's perft beside Vidro's, and callgrind's instruction counts.
@@ -57,7 +59,9 @@ case $target in
     ;;
   test)
     need optional libgtest-dev /usr/include/gtest/gtest.h /usr/src/googletest/CMakeLists.txt
+    # The package test, as for make deb; the newcomer test.
     need optional dpkg-dev dpkg-shlibdeps
+    need optional file file
     need optional git git
     # The match in XBoard against Fairy-Max under a virtual X server.
     need optional xboard /usr/games/xboard

@@ -6,8 +6,8 @@
 # nothing else but the package's copyright file and changelog; the control
 # fields; and, where lintian is installed, no error from it.
 #   check-deb.sh VERSION WORK
-# Exit status: 0 passed, 1 failed, 77 skipped (dpkg-deb or dpkg-shlibdeps
-# missing).
+# Exit status: 0 passed, 1 failed, 77 skipped (dpkg-deb, dpkg-shlibdeps or
+# file missing).
 set -u
 version=${1:?usage: check-deb.sh VERSION WORK}
 work=${2:?usage: check-deb.sh VERSION WORK}
@@ -15,8 +15,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 
 command -v dpkg-deb >/dev/null 2>&1 || { echo "deb_package: skipped, dpkg-deb not found (a Debian machine has it)"; exit 77; }
+# CPack reads the library dependencies off the binary with these two.
 command -v dpkg-shlibdeps >/dev/null 2>&1 ||
   { echo "deb_package: skipped, dpkg-shlibdeps not found; as root: apt-get install dpkg-dev"; exit 77; }
+command -v file >/dev/null 2>&1 || { echo "deb_package: skipped, file not found; as root: apt-get install file"; exit 77; }
 
 failed=0
 fail() {
