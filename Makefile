@@ -1,30 +1,51 @@
 # Wraps CMake: `make run` builds the optimised engine and starts it,
 # `make test` builds and runs every test, the sanitizer build included.
+# Each first installs what it needs and the machine lacks
+# (tools/install-missing.sh) and builds quietly, with CMake's output in logs
+# inside the build folder (tools/quiet-build.sh).
 BUILD      := build
 SANITIZE   := build-sanitize
+DEB_BUILD  := build-deb
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test build build-sanitize bench bench-compare fuzz install clean
+RELEASE_CONFIG  := -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+SANITIZE_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OFF $(CMAKE_FLAGS)
+
+MAKEFLAGS += --no-print-directory
+
+# ctest in a build folder, then the reasons of the tests it skipped.
+define ctest_and_skips
+cd $(1) && ctest --output-on-failure -j $(JOBS) $(2); status=$$?; \
+  sh $(CURDIR)/tools/report-skips.sh .; exit $$status
+endef
+
+.PHONY: all run test build build-sanitize bench bench-compare fuzz install deb clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	@sh tools/install-missing.sh run
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
 
 build-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE) -j $(JOBS)
+	@sh tools/install-missing.sh run
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
 
-run: build
-	./$(BUILD)/vidro
+# Only the engine, so that the first start is quick.
+run:
+	@sh tools/install-missing.sh run
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) vidro $(RELEASE_CONFIG)
+	@./$(BUILD)/vidro
 
 # The sanitizer build runs everything but the long matches, which the
-# optimised build plays.
-test: build build-sanitize
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'gui|soak'
+# optimised build plays; the reasons for skipped tests follow each run.
+test:
+	@sh tools/install-missing.sh test
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
+	@JOBS=$(JOBS) bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
+	@$(call ctest_and_skips,$(BUILD),)
+	@$(call ctest_and_skips,$(SANITIZE),-LE 'gui|soak')
 
 # Speed: perft, a fixed-depth search signature, start-up time and memory.
 bench: build
@@ -32,6 +53,7 @@ bench: build
 
 # Side by side with Stockfish's perft, in seconds and in instructions.
 bench-compare: build
+	@sh tools/install-missing.sh bench-compare
 	bash bench/compare.sh $(BUILD)
 
 # Fuzzes the whole program on standard input (AFL++, sanitizers on).
@@ -41,5 +63,10 @@ fuzz:
 install: build
 	cmake --install $(BUILD)
 
+# The Debian package vidro_<version>-1_<arch>.deb, in this folder.
+deb:
+	@sh tools/install-missing.sh deb
+	@sh packaging/make-deb.sh $(DEB_BUILD) .
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD)

@@ -31,10 +31,10 @@ skip() {
   echo "gui: skipped, $1"
   exit 77
 }
-[ -x "$xboard" ] || skip "no xboard at $xboard (Debian package xboard)"
-[ -x "$fairymax" ] || skip "no fairymax at $fairymax (Debian package fairymax)"
-command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found (Debian package xvfb)"
-command -v xauth >/dev/null 2>&1 || skip "xauth not found, which xvfb-run needs (Debian package xauth)"
+[ -x "$xboard" ] || skip "no xboard at $xboard; as root: apt-get install xboard"
+[ -x "$fairymax" ] || skip "no fairymax at $fairymax; as root: apt-get install fairymax"
+command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found; as root: apt-get install xvfb"
+command -v xauth >/dev/null 2>&1 || skip "xauth not found, which xvfb-run needs; as root: apt-get install xauth"
 [ -x "$vidro" ] || { echo "gui: no engine at $vidro"; exit 1; }
 
 here=$(cd "$(dirname "$0")" && pwd)

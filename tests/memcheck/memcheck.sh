@@ -5,7 +5,7 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (no valgrind).
 set -u
 vidro=${1:?usage: memcheck.sh VIDRO}
-command -v valgrind >/dev/null 2>&1 || { echo "memcheck: skipped, valgrind not found"; exit 77; }
+command -v valgrind >/dev/null 2>&1 || { echo "memcheck: skipped, valgrind not found; as root: apt-get install valgrind"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vidro-memcheck-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

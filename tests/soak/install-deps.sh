@@ -12,7 +12,7 @@ if [ -f "$stamp" ] && cmp -s "$stamp" "$dir/package-lock.json"; then
   exit 0
 fi
 if ! command -v "$npm" >/dev/null 2>&1; then
-  echo "npm not found: the soak will be skipped"
+  echo "soak_deps: skipped, npm not found, so the soak cannot install chess.js; as root: apt-get install npm"
   exit 77
 fi
 cd "$dir" || exit 1
@@ -21,5 +21,5 @@ if "$npm" ci --no-audit --no-fund --loglevel=error; then
   echo "soak dependencies installed in $dir"
   exit 0
 fi
-echo "npm ci failed: the soak will be skipped"
+echo "soak_deps: skipped, npm ci failed, so the soak finds no chess.js"
 exit 77
