@@ -3,7 +3,8 @@
 # search positions from real games to a fixed depth (Fairy-Max with its
 # hash table at the default size), the minimum of several alternating runs,
 # and the ratio. Usage: bench/compare-search.sh BUILD_DIR. Called by
-# bench/compare.sh; installs fairymax from Debian when it is missing.
+# bench/compare.sh; installs fairymax from Debian when it is missing
+# (tools/install-missing.sh).
 set -euo pipefail
 
 build=${1:?usage: bench/compare-search.sh BUILD_DIR}
@@ -16,13 +17,8 @@ fi
 SEARCH_DEPTH=${SEARCH_DEPTH:-8}
 SEARCH_RUNS=${SEARCH_RUNS:-3}
 
+sh "$(dirname "$0")/../tools/install-missing.sh" bench-compare
 fairymax=/usr/games/fairymax
-if [[ ! -x $fairymax ]]; then
-    echo "installing fairymax" >&2
-    sudo=""
-    [[ $(id -u) -ne 0 ]] && sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y fairymax >/dev/null
-fi
 
 # Each position as the moves that reach it from the start.
 names=("start" "open game" "Ruy Lopez" "Queen's Gambit" "Sicilian")

@@ -3,8 +3,8 @@
 # time of perft 6 from the initial position, and instructions per perft node
 # counted by callgrind at a smaller depth (repeatable where seconds are not);
 # then the root search against Fairy-Max's (bench/compare-search.sh).
-# Usage: bench/compare.sh BUILD_DIR. Installs stockfish and valgrind from
-# Debian when they are missing.
+# Usage: bench/compare.sh BUILD_DIR. Installs stockfish, valgrind and
+# fairymax from Debian when they are missing (tools/install-missing.sh).
 set -euo pipefail
 
 build=${1:?usage: bench/compare.sh BUILD_DIR}
@@ -18,16 +18,7 @@ TIME_DEPTH=${TIME_DEPTH:-6}
 COUNT_DEPTH=${COUNT_DEPTH:-5}
 PERFT_RUNS=${PERFT_RUNS:-3}
 
-install_missing() {  # package, command
-    if ! command -v "$2" >/dev/null 2>&1 && [[ ! -x $2 ]]; then
-        echo "installing $1" >&2
-        local sudo=""
-        [[ $(id -u) -ne 0 ]] && sudo=sudo
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$1" >/dev/null
-    fi
-}
-install_missing stockfish /usr/games/stockfish
-install_missing valgrind valgrind
+sh "$(dirname "$0")/../tools/install-missing.sh" bench-compare
 stockfish=/usr/games/stockfish
 [[ -x $stockfish ]] || stockfish=$(command -v stockfish)
 

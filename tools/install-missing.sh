@@ -53,9 +53,11 @@ case $target in
     need essential file file
     ;;
   bench-compare)
-    # Stockfish's perft beside Vidro's, and callgrind's instruction counts.
+    # Stockfish's perft beside Vidro's, callgrind's instruction counts, and
+    # Fairy-Max's search beside Vidro's.
     need essential stockfish /usr/games/stockfish stockfish
     need essential valgrind valgrind
+    need essential fairymax /usr/games/fairymax
     ;;
   test)
     need optional libgtest-dev /usr/include/gtest/gtest.h /usr/src/googletest/CMakeLists.txt
