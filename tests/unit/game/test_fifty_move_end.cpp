@@ -19,7 +19,6 @@ protected:
         xboard_mode = 0;
         ScratchDirTest::TearDown();
     }
-    std::string log() const { return log_text(); }
 };
 
 }  // namespace
@@ -36,7 +35,7 @@ TEST_F(FiftyMoveEnd, MateOnTheHundredthQuietPlyEndsTheGameWhenTheMatedSideIsAhea
     EXPECT_EQ(reply, 0) << "the engine has no move to reply with";
     EXPECT_EQ(started, 0);
     EXPECT_EQ(side, BLACK);
-    EXPECT_EQ(log(), "xboard's move: d1d8\noutput sent = 1-0 {White mates}\n");
+    EXPECT_EQ(log_text(), "xboard's move: d1d8\noutput sent = 1-0 {White mates}\n");
 }
 
 TEST_F(FiftyMoveEnd, AheadWithAMoveToPlayTheGameGoesOn) {
@@ -49,7 +48,7 @@ TEST_F(FiftyMoveEnd, AheadWithAMoveToPlayTheGameGoesOn) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(reply, 1);
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(log(), "xboard's move: d1d7\nDraw according to the 50 move rule possible\n");
+    EXPECT_EQ(log_text(), "xboard's move: d1d7\nDraw according to the 50 move rule possible\n");
 }
 
 TEST_F(FiftyMoveEnd, EnginesMoveThatStalematesOnTheHundredthQuietPlyEndsTheGame) {
@@ -74,11 +73,11 @@ TEST_F(FiftyMoveEnd, EnginesMoveThatStalematesOnTheHundredthQuietPlyEndsTheGame)
         EXPECT_EQ(side, BLACK);
         EXPECT_EQ(started, mode) << "at the console the game is over; the interface ends it with result";
         if (mode == 1) {
-            const std::string text = log();
+            const std::string text = log_text();
             EXPECT_TRUE(text.starts_with("engine's move: move h1")) << text;
             EXPECT_TRUE(text.ends_with("output sent = 1/2-1/2 {Stalemate}\nStalemate (Patt)\n")) << text;
         } else {
-            EXPECT_EQ(log(), "");
+            EXPECT_EQ(log_text(), "");
         }
     }
 }

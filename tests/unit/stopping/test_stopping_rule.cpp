@@ -23,6 +23,7 @@
 #include "search/iterdeep.h"
 #include "support/position.h"
 #include "support/scratch_dir.h"
+#include "unit/search/search_helpers.h"
 
 namespace {
 
@@ -141,10 +142,8 @@ protected:
     const Move& b = reference.move;
     if (a.from == b.from && a.to == b.to && a.type == b.type && a.value == b.value)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "played " << get_first_bitpos(a.from) << "-" << get_first_bitpos(a.to)
-                                         << " value " << a.value << ", the iteration chose "
-                                         << get_first_bitpos(b.from) << "-" << get_first_bitpos(b.to)
-                                         << " value " << b.value;
+    return ::testing::AssertionFailure() << "played " << squares_of(a) << " value " << a.value
+                                         << ", the iteration chose " << squares_of(b) << " value " << b.value;
 }
 
 }  // namespace
