@@ -13,7 +13,7 @@ extern int opp_time;
 extern int own_checkpoint_time;
 extern int opp_checkpoint_time;
 
-// Wall-clock milliseconds kept in 32 bits. The value wraps around; only
+// Steady-clock milliseconds kept in 32 bits. The value wraps around; only
 // differences of two readings are used.
 int get_checkpoint_time();
 

@@ -57,12 +57,12 @@ TimeIsUpOutput run_time_is_up(int movenum, int branch_factor) {
 
 }  // namespace
 
-// The reading is the epoch time in milliseconds reduced to 32 bits.
-TEST_F(Clocks, ReadingIsEpochMillisecondsInThirtyTwoBits) {
+// The reading is the steady clock in milliseconds reduced to 32 bits.
+TEST_F(Clocks, ReadingIsSteadyMillisecondsInThirtyTwoBits) {
     using namespace std::chrono;
     const auto epoch_ms = [] {
         return static_cast<int>(static_cast<std::uint32_t>(
-            duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()));
     };
     const int lo = epoch_ms();
     const int reading = get_checkpoint_time();
