@@ -20,6 +20,7 @@
 #include "moves/moves.h"
 #include "search/alfabeta.h"
 #include "search/iterdeep.h"
+#include "support/null_device.h"
 #include "support/perft.h"
 #include "support/position.h"
 
@@ -68,14 +69,14 @@ struct SearchResult {
     std::uint64_t nodes;
 };
 
-// Sends standard output to /dev/null while it lives: the root search prints
-// its progress lines there.
+// Sends standard output to the null device while it lives: the root search
+// prints its progress lines there.
 class SilencedStdout {
 public:
     SilencedStdout() {
         std::fflush(stdout);
         saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = open(NULL_DEVICE, O_WRONLY);
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
             close(null);

@@ -13,13 +13,12 @@
 //                               only the root search, to D plies, of the position after
 //                               the moves (none: the initial position)
 //   vidro-bench --record        print the suite's results as entries of search_signature.h
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "peak_memory.h"
 #include "search_signature.h"
 #include "search_suite.h"
 
@@ -152,9 +151,12 @@ void print_record(int depth) {
 }
 
 void print_peak_memory() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory: %ld KiB (%.2f MiB)\n", usage.ru_maxrss, usage.ru_maxrss / 1024.0);
+    const long long kib = peak_resident_kib();
+    if (kib < 0) {
+        std::printf("peak resident memory: unknown\n");
+        return;
+    }
+    std::printf("peak resident memory: %lld KiB (%.2f MiB)\n", kib, kib / 1024.0);
 }
 
 [[noreturn]] void usage() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/bitboards.h"
+#include "game/console.h"
 #include "game/diverse.h"
 #include "game/parse.h"
 #include "game/slump.h"
@@ -10,6 +11,7 @@
 void start_up() {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    prepare_console();
     debuglog("------------------------------");
     init_random_seed();
     set_bitboards();

@@ -1,7 +1,8 @@
 // The recursive search keeps everything it needs on the stack: a move list,
 // one move and one child position per node. This binary counts every heap
-// allocation made while alphabeta runs, through operator new and, outside
-// the sanitizer build (whose runtime owns malloc), through malloc itself.
+// allocation made while alphabeta runs, through operator new and, with
+// glibc (whose __libc_ entry points these are) outside the sanitizer build
+// (whose runtime owns malloc), through malloc itself.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,7 +26,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);

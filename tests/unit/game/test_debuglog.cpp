@@ -9,9 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "game/diverse.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -21,9 +20,7 @@ class DebugLog : public testing::Test {
 protected:
     void SetUp() override {
         saved_cwd_ = fs::current_path();
-        std::string name = (fs::temp_directory_path() / "vidro-debuglog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
+        dir_ = make_scratch_dir("vidro-debuglog-");
         fs::current_path(dir_);
     }
     void TearDown() override {
@@ -31,7 +28,7 @@ protected:
         fs::remove_all(dir_);
     }
     std::string log_contents() const {
-        std::ifstream in(dir_ / "log.debug", std::ios::binary);
+        std::ifstream in(dir_ / "log.debug");  // as text, as it is written
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();

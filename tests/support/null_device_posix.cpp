@@ -1,0 +1,3 @@
+#include "support/null_device.h"
+
+const char* const NULL_DEVICE = "/dev/null";
