@@ -6,6 +6,7 @@
 BUILD      := build
 SANITIZE   := build-sanitize
 DEB_BUILD  := build-deb
+WIN_BUILD  := build-windows
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -14,13 +15,14 @@ SANITIZE_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DVIDRO_SANITIZE=ON -DVIDRO_BENCH=OF
 
 MAKEFLAGS += --no-print-directory
 
-# ctest in a build folder, then the reasons of the tests it skipped.
+# ctest in a build folder, then the reasons of the tests it skipped. JOBS
+# also reaches the tests that build (the Windows build's).
 define ctest_and_skips
-cd $(1) && ctest --output-on-failure -j $(JOBS) $(2); status=$$?; \
+cd $(1) && JOBS=$(JOBS) ctest --output-on-failure -j $(JOBS) $(2); status=$$?; \
   sh $(CURDIR)/tools/report-skips.sh .; exit $$status
 endef
 
-.PHONY: all run test build build-sanitize bench bench-compare fuzz install deb clean
+.PHONY: all run test build build-sanitize bench bench-compare fuzz install deb windows clean
 
 all: build
 
@@ -68,5 +70,11 @@ deb:
 	@sh tools/install-missing.sh deb
 	@sh packaging/make-deb.sh $(DEB_BUILD) .
 
+# The Windows zip vidro-<version>-win64.zip, in this folder: the program
+# cross-compiled with MinGW-w64, a README and the manual as text.
+windows:
+	@sh tools/install-missing.sh windows
+	@JOBS=$(JOBS) sh packaging/make-zip.sh $(WIN_BUILD) . -DVIDRO_TESTS=OFF
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD) $(WIN_BUILD)

@@ -5,7 +5,7 @@
 # where it cannot install (not root and no sudo), one line with the command
 # that would.
 #
-#   install-missing.sh run|test|deb|bench-compare
+#   install-missing.sh run|test|deb|windows|bench-compare
 #
 # Without the compiler, CMake or make no target can go on: exit status 1.
 # The packages of the tests are a different matter: a test whose program is
@@ -17,7 +17,7 @@
 # when neither is there. The soak's npm packages are not Debian's: a test
 # fixture installs them from the lock file (tests/soak/install-deps.sh).
 set -u
-target=${1:?usage: install-missing.sh run|test|deb|bench-compare}
+target=${1:?usage: install-missing.sh run|test|deb|windows|bench-compare}
 
 essential=""
 optional=""
@@ -52,6 +52,13 @@ case $target in
     need essential dpkg-dev dpkg-shlibdeps
     need essential file file
     ;;
+  windows)
+    # The Windows zip: MinGW-w64's compiler in its POSIX-threads form (its
+    # C++ library has std::mutex, which GoogleTest needs), and groff for the
+    # manual page as text. CMake packs the zip itself.
+    need essential g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
+    need essential groff-base groff
+    ;;
   bench-compare)
     # Stockfish's perft beside Vidro's, callgrind's instruction counts, and
     # Fairy-Max's search beside Vidro's.
@@ -75,6 +82,13 @@ case $target in
     # The protocol soak: Node.js, and npm for its pinned chess.js.
     need optional nodejs node
     need optional npm npm
+    # The Windows build under Wine: the cross compiler, groff for its zip,
+    # Wine, and GoogleTest's sources for its unit tests.
+    need optional g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
+    need optional groff-base groff
+    need optional wine wine
+    need optional wine64 /usr/lib/wine/wine64
+    need optional googletest /usr/src/googletest/CMakeLists.txt
     ;;
   *)
     echo "install-missing.sh: unknown target $target" >&2

@@ -6,10 +6,13 @@
 // unknown word; its "Error (unknown command): ..." reply marks the end of
 // everything it printed for the lines before, so silence can be checked too.
 //
-//   node soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S]
+//   node soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S] [--crlf]
 //
 // --deps is the folder whose node_modules holds chess.js (default: this
-// script's folder). Exit status: 0 passed, 1 failed, 77 skipped (chess.js is
+// script's folder). --crlf is for a Windows build: lines end in "\r\n" both
+// ways, in the protocol and in log.debug, as a Windows program's text files
+// and pipes have them, and a line of the engine's that ends in a bare "\n"
+// fails the soak. Exit status: 0 passed, 1 failed, 77 skipped (chess.js is
 // not installed).
 
 import { spawn } from 'node:child_process';
@@ -24,7 +27,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // ------------------------------------------------------------ arguments
 
 function parseArgs(argv) {
-  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240 };
+  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240, crlf: false };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => {
@@ -36,10 +39,11 @@ function parseArgs(argv) {
     else if (a === '--games') opts.games = Number(value());
     else if (a === '--seed') opts.seed = Number(value());
     else if (a === '--cap') opts.cap = Number(value());
+    else if (a === '--crlf') opts.crlf = true;
     else if (!opts.exe) opts.exe = a;
     else throw new Error(`unexpected argument ${a}`);
   }
-  if (!opts.exe) throw new Error('usage: soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S]');
+  if (!opts.exe) throw new Error('usage: soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S] [--crlf]');
   if (!(opts.games >= 20)) throw new Error('--games must be at least 20');
   opts.exe = path.resolve(opts.exe);
   opts.work = path.resolve(opts.work ?? path.join(process.cwd(), 'soak-work'));
@@ -87,7 +91,9 @@ function makeRng(seed) {
 class Failure extends Error {}
 
 class EngineProcess {
-  constructor(exe, cwd) {
+  constructor(exe, cwd, crlf) {
+    this.crlf = crlf;
+    this.bareLineEnds = []; // with crlf: the first lines that ended in "\n" alone
     this.transcript = [];
     this.lines = [];
     this.waiter = null;
@@ -119,7 +125,9 @@ class EngineProcess {
   onData(chunk) {
     const parts = (this.partial + chunk).split('\n');
     this.partial = parts.pop();
-    for (const line of parts) {
+    for (let line of parts) {
+      if (this.crlf && line.endsWith('\r')) line = line.slice(0, -1);
+      else if (this.crlf && this.bareLineEnds.length < 3) this.bareLineEnds.push(line);
       this.transcript.push(`< ${line}`);
       this.lines.push(line);
     }
@@ -137,7 +145,7 @@ class EngineProcess {
   send(line) {
     if (this.exit) throw new Failure(`engine is gone (${describeExit(this.exit)}) before "${line}"`);
     this.transcript.push(`> ${line}`);
-    this.child.stdin.write(`${line}\n`);
+    this.child.stdin.write(`${line}${this.crlf ? '\r\n' : '\n'}`);
   }
 
   async nextLine(timeoutMs) {
@@ -673,7 +681,7 @@ async function main() {
   fs.mkdirSync(opts.work, { recursive: true });
 
   const rng = makeRng(opts.seed);
-  const engine = new EngineProcess(opts.exe, opts.work);
+  const engine = new EngineProcess(opts.exe, opts.work, opts.crlf);
   const soak = new Soak(engine, rng);
   const started = Date.now();
   const longAt = Math.floor(opts.games / 2);
@@ -712,6 +720,8 @@ async function main() {
     clearTimeout(timer);
     if (!exit) throw new Failure('engine still running 10 s after "quit"');
     if (exit.code !== 0) throw new Failure(`engine ended with ${describeExit(exit)} after "quit"`);
+    if (engine.bareLineEnds.length)
+      throw new Failure(`lines ended in a bare "\\n", not "\\r\\n": ${JSON.stringify(engine.bareLineEnds)}`);
     const junk = engine.stderr.replace(/^>/, '');
     if (junk.trim()) throw new Failure(`engine wrote to standard error: ${JSON.stringify(junk.slice(0, 500))}`);
     // The history starts with room for 100 entries at index 6 and grows by
@@ -719,7 +729,7 @@ async function main() {
     // how often the log says it grew.
     const longest = soak.longestGame;
     const growths = longest >= 45 ? Math.floor((longest - 45) / 100) + 1 : 0;
-    const logged = fs.readFileSync(path.join(opts.work, 'log.debug'), 'latin1').split('\n')
+    const logged = fs.readFileSync(path.join(opts.work, 'log.debug'), 'latin1').split(opts.crlf ? '\r\n' : '\n')
       .filter((l) => l === 'Increasing size of game history.').length;
     if (logged !== growths)
       throw new Failure(`the longest game had ${longest} half-moves, so the history should have grown ${growths} times; log.debug says ${logged}`);

@@ -1,0 +1,31 @@
+#!/bin/sh
+# The protocol soak (tests/soak/soak.mjs) with the Windows program under
+# Wine as its engine: whole xboard games against the random mover, every
+# move and result checked by chess.js, the lines in "\r\n" both ways. The
+# soak starts its engine without arguments, so it is given a small script
+# that starts the program under Wine.
+#   soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES
+set -u
+node=${1:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+deps=${2:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+prefix=${3:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+exe=${4:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+work=${5:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+games=${6:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+here=$(cd "$(dirname "$0")" && pwd)
+name=windows_soak
+
+if [ -z "$node" ] || ! command -v "$node" >/dev/null 2>&1; then
+  echo "$name: skipped, node not found; as root: apt-get install nodejs"
+  exit 77
+fi
+sh "$here/under-wine.sh" --check "$name" "$prefix" "$exe" || exit 77
+
+mkdir -p "$work" || exit 1
+engine=$work/vidro-under-wine
+cat >"$engine" <<SCRIPT
+#!/bin/sh
+exec sh '$here/under-wine.sh' $name '$prefix' '$exe'
+SCRIPT
+chmod +x "$engine"
+exec "$node" "$here/../soak/soak.mjs" "$engine" --deps "$deps" --work "$work/games" --games "$games" --crlf
