@@ -83,12 +83,14 @@ case $target in
     need optional nodejs node
     need optional npm npm
     # The Windows build under Wine: the cross compiler, groff for its zip,
-    # Wine, and GoogleTest's sources for its unit tests.
+    # Wine, GoogleTest's sources for its unit tests, and Python for the
+    # pseudo-terminal of its Ctrl-C test.
     need optional g++-mingw-w64-x86-64-posix x86_64-w64-mingw32-g++-posix
     need optional groff-base groff
     need optional wine wine
     need optional wine64 /usr/lib/wine/wine64
     need optional googletest /usr/src/googletest/CMakeLists.txt
+    need optional python3 python3
     ;;
   *)
     echo "install-missing.sh: unknown target $target" >&2
