@@ -8,6 +8,8 @@ set -u
 build=${1:?usage: build.sh BUILD_DIR OUT_DIR}
 out=${2:?usage: build.sh BUILD_DIR OUT_DIR}
 src=$(cd "$(dirname "$0")/../.." && pwd)
+# A zip of an earlier run must not stand in for one that cannot be built.
+rm -rf "$out"
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
   echo "windows_build: skipped, x86_64-w64-mingw32-g++-posix not found; as root: apt-get install g++-mingw-w64-x86-64-posix"
@@ -17,6 +19,5 @@ if ! command -v groff >/dev/null 2>&1; then
   echo "windows_build: skipped, groff not found (the zip's manual); as root: apt-get install groff-base"
   exit 77
 fi
-rm -rf "$out"
 sh "$src/packaging/make-zip.sh" "$build" "$out" || exit 1
 cd "$out" && cmake -E tar xf vidro-*-win64.zip

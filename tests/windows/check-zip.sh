@@ -17,6 +17,11 @@ if [ ! -f "$zip" ]; then
   exit 77
 fi
 
+if ! command -v x86_64-w64-mingw32-objdump >/dev/null 2>&1; then
+  echo "windows_zip: skipped, x86_64-w64-mingw32-objdump not found; as root: apt-get install binutils-mingw-w64-x86-64"
+  exit 77
+fi
+
 failed=0
 fail() {
   echo "windows_zip: $1"
