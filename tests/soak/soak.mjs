@@ -474,13 +474,17 @@ class Soak {
 
   // A random move for the side to move; in force mode one that neither
   // mates nor stalemates, and one that resets the fifty-move counter when it
-  // is running out, so that the game goes on.
-  randomMove({ keepGoing = false } = {}) {
+  // is running out, so that the game goes on. For a long game (calm) it
+  // captures only when it must until then: random captures soon leave bare
+  // kings and pieces, with no pawn move or capture left to reset the
+  // counter, and the fifty-move rule would end the game early.
+  randomMove({ keepGoing = false, calm = false } = {}) {
     const moves = this.chess.moves({ verbose: true });
     if (!keepGoing) return this.rng.pick(moves);
     const clock = halfmoveClock(this.chess);
     const resets = moves.filter((m) => m.piece === 'p' || m.captured);
-    let pool = clock >= 90 && resets.length ? resets : moves;
+    const quietMoves = calm ? moves.filter((m) => !m.captured) : [];
+    let pool = clock >= 90 && resets.length ? resets : quietMoves.length ? quietMoves : moves;
     const quiet = pool.filter((m) => {
       this.chess.move({ from: m.from, to: m.to, promotion: m.promotion });
       const ends = this.chess.isCheckmate() || this.chess.isStalemate();
@@ -567,7 +571,7 @@ class Soak {
     this.newGame();
     await this.force();
     while (this.plies < plies && !this.boardEnded() && !this.started)
-      await this.humanMove(this.randomMove({ keepGoing: true }));
+      await this.humanMove(this.randomMove({ keepGoing: true, calm: true }));
     if (this.plies < plies)
       this.fail(`the force-mode game stopped after ${this.plies} half-moves (${this.over ? this.over.text : 'the engine took over'})`);
     this.longestForce = this.plies;
