@@ -72,6 +72,8 @@ case $target in
     need optional xauth xauth
     # Memcheck over whole games.
     need optional valgrind valgrind
+    # A calendar step in the middle of a search, made by libfaketime.
+    need optional libfaketime /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1
     # The protocol soak: Node.js, and npm for its pinned chess.js.
     need optional nodejs node
     need optional npm npm
