@@ -9,8 +9,8 @@
 // bonus is added to the mover's capture_bonus on a capture or a promotion.
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
-// 1 when the king of colour is attacked, found by running the attacker's own
-// target generators from each of its pieces; else 0.
+// 1 when the king of colour is attacked, found from the king's square with
+// the attack tables and the rotated occupancies; else 0.
 int in_check(const Board& b, int colour);
 
 // 1 when move is one of the generated moves of colour with the same type
