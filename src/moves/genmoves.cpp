@@ -5,40 +5,6 @@
 #include "game/parse.h"
 #include "moves/moves.h"
 
-int get_othermove_movetype(const Board& b, int colour, bitboard to) {
-    return (to & b.all_pieces[opponent_of(colour)]) ? CAPTURE_MOVE : NORMAL_MOVE;
-}
-
-// A diagonal step onto an empty square can only be en passant.
-int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to) {
-    const bool last_rank = (to & pawn_lastrow[colour]) != 0;
-    if (to & b.all_pieces[opponent_of(colour)]) return last_rank ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
-    if (to & attack.pawn[colour][from_square])
-        return last_rank ? CAPTURE_MOVE | PASSANT_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE | PASSANT_MOVE;
-    return last_rank ? NORMAL_MOVE | QUEEN_PROMOTION_MOVE : NORMAL_MOVE;
-}
-
-// A king on its starting square moving two files is castling; whether the
-// move exists at all was decided by the generator.
-int get_kingmove_movetype(const Board& b, int colour, bitboard to) {
-    if (to & b.all_pieces[opponent_of(colour)]) return CAPTURE_MOVE;
-    if (colour == WHITE && (b.pieces[WHITE][KING] & square[60])) {
-        if (to == square[62] || to == square[58]) return CASTLING_MOVE;
-    }
-    if (colour == BLACK && (b.pieces[BLACK][KING] & square[4])) {
-        if (to == square[6] || to == square[2]) return CASTLING_MOVE;
-    }
-    return NORMAL_MOVE;
-}
-
-int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to) {
-    switch (piece) {
-        case PAWN: return get_pawnmove_movetype(b, colour, from_square, to);
-        case KING: return get_kingmove_movetype(b, colour, to);
-        default: return get_othermove_movetype(b, colour, to);
-    }
-}
-
 namespace {
 
 // There is no en-passant field in the position: a pawn may take en passant

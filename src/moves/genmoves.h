@@ -44,7 +44,42 @@ struct PieceMoves {
 // Room every caller provides: one entry per piece at most.
 constexpr int MOVE_LIST_SIZE = 16;
 
-int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to);
+// The type of a generated move. They are inline: the searches classify
+// every move they try, and inlined into a pass that knows whether its moves
+// capture, most of the tests fold away.
+inline int get_othermove_movetype(const Board& b, int colour, bitboard to) {
+    return (to & b.all_pieces[opponent_of(colour)]) ? CAPTURE_MOVE : NORMAL_MOVE;
+}
+
+// A diagonal step onto an empty square can only be en passant.
+inline int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to) {
+    const bool last_rank = (to & pawn_lastrow[colour]) != 0;
+    if (to & b.all_pieces[opponent_of(colour)]) return last_rank ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
+    if (to & attack.pawn[colour][from_square])
+        return last_rank ? CAPTURE_MOVE | PASSANT_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE | PASSANT_MOVE;
+    return last_rank ? NORMAL_MOVE | QUEEN_PROMOTION_MOVE : NORMAL_MOVE;
+}
+
+// A king on its starting square moving two files is castling; whether the
+// move exists at all was decided by the generator.
+inline int get_kingmove_movetype(const Board& b, int colour, bitboard to) {
+    if (to & b.all_pieces[opponent_of(colour)]) return CAPTURE_MOVE;
+    if (colour == WHITE && (b.pieces[WHITE][KING] & square[60])) {
+        if (to == square[62] || to == square[58]) return CASTLING_MOVE;
+    }
+    if (colour == BLACK && (b.pieces[BLACK][KING] & square[4])) {
+        if (to == square[6] || to == square[2]) return CASTLING_MOVE;
+    }
+    return NORMAL_MOVE;
+}
+
+inline int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to) {
+    switch (piece) {
+        case PAWN: return get_pawnmove_movetype(b, colour, from_square, to);
+        case KING: return get_kingmove_movetype(b, colour, to);
+        default: return get_othermove_movetype(b, colour, to);
+    }
+}
 
 // The lowest square of a non-empty bitboard, as a bitboard: target sets are
 // walked from a8 towards h1 by taking it and clearing it.
@@ -56,9 +91,6 @@ inline bitboard lowest_square(bitboard b) { return b & (~b + 1); }
 inline Move entry_move(const Board& b, int colour, const PieceMoves& entry, int from_square, bitboard to) {
     return Move{entry.from, to, entry.piece, get_movetype(b, colour, from_square, entry.piece, to), 0};
 }
-int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to);
-int get_othermove_movetype(const Board& b, int colour, bitboard to);
-int get_kingmove_movetype(const Board& b, int colour, bitboard to);
 
 // Fills list and count with the pseudo-legal moves of colour and returns 0;
 // returns -1 as soon as a piece of colour attacks the opposing king. The
@@ -157,12 +189,13 @@ inline bool square_attacked(const Board& b, int attacker, int sq) {
 // Search ordering: mode 0 captures inside mask, 1 non-captures inside mask,
 // 2 captures outside it, 3 non-captures outside it. A capture is a target
 // holding an opposing piece, so en passant and castling count as quiet.
-inline bitboard get_pruned_targets(bitboard targets, int mode, bitboard mask, const Board& b, int colour) {
+// pass_squares is the set of squares a mode keeps, the same for every list
+// entry, so a search pass works it out once.
+inline bitboard pass_squares(int mode, bitboard mask, const Board& b, int colour) {
     const bitboard opponent = b.all_pieces[opponent_of(colour)];
-    switch (mode) {
-        case 0: return targets & opponent & mask;
-        case 1: return targets & ~opponent & mask;
-        case 2: return targets & opponent & ~mask;
-        default: return targets & ~opponent & ~mask;
-    }
+    return ((mode & 1) ? ~opponent : opponent) & (mode < 2 ? mask : ~mask);
+}
+
+inline bitboard get_pruned_targets(bitboard targets, int mode, bitboard mask, const Board& b, int colour) {
+    return targets & pass_squares(mode, mask, b, colour);
 }

@@ -90,18 +90,6 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
     }
 }
 
-// Asked from the king's square (square_attacked), which needs no occupant
-// there: during the castling test the king bitboard stands on a trial
-// square that the occupancy still shows empty, and a pawn guarding f1 or d1
-// must stop the king from passing there all the same. A position with more
-// than one king of colour is in check when any of them is attacked.
-int in_check(const Board& b, int colour) {
-    const int attacker = opponent_of(colour);
-    for (bitboard rest = b.pieces[colour][KING]; rest != 0; rest &= rest - 1)
-        if (square_attacked(b, attacker, get_first_bitpos(rest))) return 1;
-    return 0;
-}
-
 int legal_move(Move move, Board& b, int movenum, int colour) {
     int wanted = move.type;
     if (wanted & PROMOTION_MASK) wanted = (wanted & ~PROMOTION_MASK) | QUEEN_PROMOTION_MOVE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/bitboards.h"
+#include "game/diverse.h"
 #include "moves/genmoves.h"
 
 // Copy-make: writes the position after move into out and never touches in.
@@ -10,8 +11,18 @@
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
 // 1 when the king of colour is attacked, found from the king's square with
-// the attack tables and the rotated occupancies; else 0.
-int in_check(const Board& b, int colour);
+// the attack tables and the rotated occupancies (square_attacked); else 0.
+// That needs no occupant on the square: a king bitboard moved alone onto a
+// square the occupancy shows empty is tested there, a pawn guarding that
+// square counting, as the castling test asks of its trial squares. A
+// position with more than one king of colour is in check when any of them
+// is attacked.
+inline int in_check(const Board& b, int colour) {
+    const int attacker = opponent_of(colour);
+    for (bitboard rest = b.pieces[colour][KING]; rest != 0; rest &= rest - 1)
+        if (square_attacked(b, attacker, get_first_bitpos(rest))) return 1;
+    return 0;
+}
 
 // 1 when move is one of the generated moves of colour with the same type
 // (promotions compared as queen promotions) and leaves no own king in check.

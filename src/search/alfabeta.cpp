@@ -127,8 +127,9 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     // Four passes: captures onto killer squares, quiet moves onto them,
     // other captures, other quiet moves.
     for (int mode = 0; mode < 4; ++mode) {
+        const bitboard selected = pass_squares(mode, killer_squares, position, colour);
         for (int i = 0; i < count; ++i) {
-            bitboard rest = get_pruned_targets(list[i].targets, mode, killer_squares, position, colour);
+            bitboard rest = list[i].targets & selected;
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
             if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
