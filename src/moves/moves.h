@@ -10,6 +10,44 @@
 // bonus is added to the mover's capture_bonus on a capture or a promotion.
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
+// Makes colour's capture move (en passant and a capturing promotion
+// included) in b itself, or takes it back: a second call with the same
+// arguments restores b. victim is the kind of the captured piece. Only the
+// piece sets and the occupancies change; castling rights, the fifty-move
+// counter and the capture bonus stay as they were, so the result is the
+// position makemove gives only in what a search of captures onto one square
+// reads. That search makes and takes back its captures this way instead of
+// copying the whole position for each.
+//
+// Each change is one piece leaving a square it stands on or arriving on one
+// empty of its colour, so an exclusive or makes it and undoes it alike. The
+// square bits are all read before the first store: the compiler cannot tell
+// that b is not the table.
+inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
+    const int opponent = opponent_of(colour);
+    const int to_sq = get_first_bitpos(move.to);
+    const int placed = (move.type & PROMOTION_MASK) ? promotion_piece[move.type & PROMOTION_MASK] : move.piece;
+    int victim_sq = to_sq;
+    if (move.type & PASSANT_MOVE) victim_sq = colour == WHITE ? to_sq + 8 : to_sq - 8;
+    const OccupancyBits& from = occupancy_bits[get_first_bitpos(move.from)];
+    const OccupancyBits& to = occupancy_bits[to_sq];
+    const OccupancyBits& taken = occupancy_bits[victim_sq];
+    const OccupancyBits mover{from.plain ^ to.plain, from.rot90 ^ to.rot90, from.rotNE ^ to.rotNE,
+                              from.rotNW ^ to.rotNW};
+    const OccupancyBits victim_bits = taken;
+    b.pieces[colour][move.piece] ^= move.from;
+    b.pieces[colour][placed] ^= move.to;
+    b.pieces[opponent][victim] ^= victim_bits.plain;
+    b.all_pieces[colour] ^= mover.plain;
+    b.rot90_pieces[colour] ^= mover.rot90;
+    b.rotNE_pieces[colour] ^= mover.rotNE;
+    b.rotNW_pieces[colour] ^= mover.rotNW;
+    b.all_pieces[opponent] ^= victim_bits.plain;
+    b.rot90_pieces[opponent] ^= victim_bits.rot90;
+    b.rotNE_pieces[opponent] ^= victim_bits.rotNE;
+    b.rotNW_pieces[opponent] ^= victim_bits.rotNW;
+}
+
 // 1 when the king of colour is attacked, found from the king's square with
 // the attack tables and the rotated occupancies (square_attacked); else 0.
 // That needs no occupant on the square: a king bitboard moved alone onto a

@@ -56,16 +56,19 @@ int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, in
     int best = static_score;
     // Every move here takes the same piece, without bonus.
     const int victim = count > 0 ? piece_on(position, opponent_of(colour), target) : PAWN;
-    Board child;
+    // Each capture is made in place and taken back (toggle_capture): below
+    // it only the pieces and the occupancies are read, and the score is
+    // carried down.
     for (int i = 0; i < count; ++i) {
         const int from_sq = get_first_bitpos(list[i].from);
         const Move move = entry_move(position, colour, list[i], from_sq, target);
-        makemove(position, child, colour, move, 0);
         (*historik)[movenum] = move;
         const int child_score =
             score_after_capture(static_score, colour, root_colour, victim, (move.type & PROMOTION_MASK) != 0, 0);
-        const int score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, target,
+        toggle_capture(position, colour, move, victim);
+        const int score = exchange(&position, colour, root_colour, other_node(node_type), alpha, beta, target,
                                    movenum + 1, child_score);
+        toggle_capture(position, colour, move, victim);
         if (score == ILLEGAL_MOVE_SCORE) continue;
         if (update_window(node_type, score, best, alpha, beta)) return best;
     }
@@ -147,31 +150,43 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                 rest &= ~to;
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
                 int score = 0;
-                if (depth == 1 && !(move.type & (CAPTURE_MOVE | PROMOTION_MASK))) {
-                    // A pawn's step that does not promote: the leaf below is
-                    // scored without being made (quiet_leaf_score).
+                if (depth == 1) {
                     (*historik)[movenum] = move;
-                    if (count_unmade_leaf()) return 0;
                     if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                    score = quiet_leaf_score(position, move.piece, static_score);
+                    const bool captures = (move.type & CAPTURE_MOVE) != 0;
+                    const int victim = captures ? captured_kind(position, opponent, move) : PAWN;
+                    if (captures && pieceval[victim] <= pieceval[move.piece]) {
+                        // A capture that can be answered goes on to the
+                        // exchange on its square, made in place there too.
+                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
+                        toggle_capture(position, colour, move, victim);
+                        score = exchange(b, colour, root_colour, other_node(node_type), alpha, beta, to, movenum + 1,
+                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
+                        toggle_capture(position, colour, move, victim);
+                        if (forfeit_guard.acted) return 0;
+                        if (score == ILLEGAL_MOVE_SCORE) continue;
+                    } else {
+                        // Every other move leads to a leaf scored without
+                        // being made. A pawn's step that does not promote
+                        // keeps the static score (quiet_leaf_score); a capture
+                        // of a dearer piece and a quiet promotion reset the
+                        // fifty-move counter and change only the material and
+                        // the bonus, so the leaf's eval is the static score
+                        // moved by them.
+                        if (count_unmade_leaf()) return 0;
+                        if (captures)
+                            score = score_after_capture(static_score, colour, root_colour, victim,
+                                                        (move.type & PROMOTION_MASK) != 0, depth);
+                        else if (move.type & PROMOTION_MASK)
+                            score = score_after_promotion(static_score, colour, root_colour, depth);
+                        else
+                            score = quiet_leaf_score(position, move.piece, static_score);
+                    }
                 } else {
                     makemove(position, child, colour, move, depth);
                     (*historik)[movenum] = move;
-                    // At the last ply a capture of a dearer piece is simply
-                    // counted; one that can be answered goes on to the
-                    // exchange on its square. A quiet promotion is scored as
-                    // made.
-                    const bool last_capture = depth == 1 && (move.type & CAPTURE_MOVE);
-                    const int victim = last_capture ? captured_kind(position, opponent, move) : PAWN;
-                    if (last_capture && pieceval[victim] <= pieceval[move.piece]) {
-                        if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
-                        score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
-                                         movenum + 1,
-                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
-                    } else
-                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta,
-                                          depth - 1, movenum + 1);
+                    score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
+                                      movenum + 1);
                     if (forfeit_guard.acted) return 0;
                     if (score == ILLEGAL_MOVE_SCORE) continue;
                 }

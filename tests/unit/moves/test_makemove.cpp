@@ -8,6 +8,7 @@
 #include "game/parse.h"
 #include "helpers.h"
 #include "moves/moves.h"
+#include "support/playout.h"
 #include "support/position.h"
 
 using moves_test::expect_consistent;
@@ -332,6 +333,49 @@ TEST(MakeMove, InvariantsHoldAlongPlayedGames) {
             side = side == WHITE ? BLACK : WHITE;
         }
     }
+}
+
+// A capture made in place gives the pieces and occupancies of the copy
+// makemove writes, and made a second time restores the position exactly:
+// every capture (en passant and capturing promotions included) of positions
+// from random games.
+TEST(MakeMove, CaptureInPlaceAgreesWithTheCopyAndTakesItselfBack) {
+    const std::vector<PlayoutPosition> positions = random_playout_positions(13, 40, 160);
+    int captures = 0;
+    int passant = 0;
+    int promotions = 0;
+    for (const PlayoutPosition& p : positions) {
+        const Board& before = p.board;
+        const int movenum = history_for(p);
+        PieceMoves list[MOVE_LIST_SIZE];
+        int count = 0;
+        ASSERT_EQ(generate_moves_ny(before, p.colour, movenum, list, count), 0);
+        for (int i = 0; i < count; ++i) {
+            const int from = get_first_bitpos(list[i].from);
+            for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1) {
+                const Move m = entry_move(before, p.colour, list[i], from, lowest_square(rest));
+                if (!(m.type & CAPTURE_MOVE)) continue;
+                const int victim = m.type & PASSANT_MOVE ? PAWN : piece_on(before, opponent_of(p.colour), get_first_bitpos(m.to));
+                Board copied;
+                makemove(before, copied, p.colour, m, 0);
+                Board in_place = before;
+                toggle_capture(in_place, p.colour, m, victim);
+                ASSERT_EQ(in_place.pieces, copied.pieces) << get_first_bitpos(m.from) << "-" << get_first_bitpos(m.to);
+                ASSERT_EQ(in_place.all_pieces, copied.all_pieces);
+                ASSERT_EQ(in_place.rot90_pieces, copied.rot90_pieces);
+                ASSERT_EQ(in_place.rotNE_pieces, copied.rotNE_pieces);
+                ASSERT_EQ(in_place.rotNW_pieces, copied.rotNW_pieces);
+                toggle_capture(in_place, p.colour, m, victim);
+                ASSERT_TRUE(same_board(in_place, before));
+                ++captures;
+                passant += (m.type & PASSANT_MOVE) != 0;
+                promotions += (m.type & PROMOTION_MASK) != 0;
+            }
+        }
+    }
+    EXPECT_GT(captures, 5000);
+    EXPECT_GT(passant, 0);
+    EXPECT_GT(promotions, 0);
 }
 
 }  // namespace
