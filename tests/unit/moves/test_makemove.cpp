@@ -346,31 +346,25 @@ TEST(MakeMove, CaptureInPlaceAgreesWithTheCopyAndTakesItselfBack) {
     int promotions = 0;
     for (const PlayoutPosition& p : positions) {
         const Board& before = p.board;
-        const int movenum = history_for(p);
-        PieceMoves list[MOVE_LIST_SIZE];
-        int count = 0;
-        ASSERT_EQ(generate_moves_ny(before, p.colour, movenum, list, count), 0);
-        for (int i = 0; i < count; ++i) {
-            const int from = get_first_bitpos(list[i].from);
-            for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1) {
-                const Move m = entry_move(before, p.colour, list[i], from, lowest_square(rest));
-                if (!(m.type & CAPTURE_MOVE)) continue;
-                const int victim = m.type & PASSANT_MOVE ? PAWN : piece_on(before, opponent_of(p.colour), get_first_bitpos(m.to));
-                Board copied;
-                makemove(before, copied, p.colour, m, 0);
-                Board in_place = before;
-                toggle_capture(in_place, p.colour, m, victim);
-                ASSERT_EQ(in_place.pieces, copied.pieces) << get_first_bitpos(m.from) << "-" << get_first_bitpos(m.to);
-                ASSERT_EQ(in_place.all_pieces, copied.all_pieces);
-                ASSERT_EQ(in_place.rot90_pieces, copied.rot90_pieces);
-                ASSERT_EQ(in_place.rotNE_pieces, copied.rotNE_pieces);
-                ASSERT_EQ(in_place.rotNW_pieces, copied.rotNW_pieces);
-                toggle_capture(in_place, p.colour, m, victim);
-                ASSERT_TRUE(same_board(in_place, before));
-                ++captures;
-                passant += (m.type & PASSANT_MOVE) != 0;
-                promotions += (m.type & PROMOTION_MASK) != 0;
-            }
+        const std::vector<Move> moves = generated_moves(before, p.colour, history_for(p));
+        ASSERT_FALSE(moves.empty());
+        for (const Move& m : moves) {
+            if (!(m.type & CAPTURE_MOVE)) continue;
+            const int victim = m.type & PASSANT_MOVE ? PAWN : piece_on(before, opponent_of(p.colour), get_first_bitpos(m.to));
+            Board copied;
+            makemove(before, copied, p.colour, m, 0);
+            Board in_place = before;
+            toggle_capture(in_place, p.colour, m, victim);
+            ASSERT_EQ(in_place.pieces, copied.pieces) << get_first_bitpos(m.from) << "-" << get_first_bitpos(m.to);
+            ASSERT_EQ(in_place.all_pieces, copied.all_pieces);
+            ASSERT_EQ(in_place.rot90_pieces, copied.rot90_pieces);
+            ASSERT_EQ(in_place.rotNE_pieces, copied.rotNE_pieces);
+            ASSERT_EQ(in_place.rotNW_pieces, copied.rotNW_pieces);
+            toggle_capture(in_place, p.colour, m, victim);
+            ASSERT_TRUE(same_board(in_place, before));
+            ++captures;
+            passant += (m.type & PASSANT_MOVE) != 0;
+            promotions += (m.type & PROMOTION_MASK) != 0;
         }
     }
     EXPECT_GT(captures, 5000);
