@@ -110,25 +110,35 @@ inline bool add_pieces(const Board& b, int colour, bitboard opposing_king, Piece
 // is the square in front of it when that square is in the set of empty
 // squares in front of a pawn, and its double step likewise. Each pawn then
 // takes its own squares out of these sets, its captures, and en passant.
-inline bool add_pawns(const Board& b, int colour, int movenum, bitboard opposing_king, PieceMoves* list,
-                      int& count) {
+// The two rare cases, a pawn on its first or last rank (which the generator
+// reports) and a pawn that attacks the opposing king, are asked of all the
+// pawns at once too; only then does each pawn test them.
+template <int colour>
+inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, PieceMoves* list, int& count) {
     const bitboard pawns = b.pieces[colour][PAWN];
     if (pawns == 0) return true;
     const PassantChance chance = passant_chance(b, colour, movenum);
     const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
     const bitboard enemy = b.all_pieces[opponent_of(colour)];
-    const bool white = colour == WHITE;
+    constexpr bool white = colour == WHITE;
     const bitboard one_steps = (white ? pawns >> 8 : pawns << 8) & empty;
     const bitboard two_steps = (white ? one_steps >> 8 : one_steps << 8) & empty & pawn_passantrow[colour];
     constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
+    // Every square some pawn attacks: one step forward and one file aside,
+    // without wrapping round the board's edge.
+    constexpr bitboard FILE_A = 0x0101010101010101ULL;
+    constexpr bitboard FILE_H = 0x8080808080808080ULL;
+    const bitboard attacked = white ? ((pawns >> 9) & ~FILE_H) | ((pawns >> 7) & ~FILE_A)
+                                    : ((pawns << 9) & ~FILE_A) | ((pawns << 7) & ~FILE_H);
+    const bool careful = (pawns & EDGE_RANKS) || (attacked & opposing_king);
     for (bitboard rest = pawns; rest != 0; rest &= rest - 1) {
         const int sq = get_first_bitpos(rest);
         const bitboard s = lowest_square(rest);
-        if (s & EDGE_RANKS) std::printf("GENERATE_PAWNMOVES");
+        if (careful && (s & EDGE_RANKS)) std::printf("GENERATE_PAWNMOVES");
         bitboard targets = ((white ? s >> 8 : s << 8) & one_steps) | ((white ? s >> 16 : s << 16) & two_steps) |
                            (attack.pawn[colour][sq] & enemy);
         if (s & chance.takers) targets |= chance.target;
-        if (targets & opposing_king) return false;
+        if (careful && (targets & opposing_king)) return false;
         if (targets != 0) list[count++] = PieceMoves{s, targets, PAWN};
     }
     return true;
@@ -142,7 +152,9 @@ inline bool add_pawns(const Board& b, int colour, int movenum, bitboard opposing
 int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     const bitboard king = b.pieces[opponent_of(colour)][KING];
     int n = 0;
-    const bool legal = add_pawns(b, colour, movenum, king, list, n) && add_pieces<ROOK>(b, colour, king, list, n) &&
+    const bool pawns_legal = colour == WHITE ? add_pawns<WHITE>(b, movenum, king, list, n)
+                                             : add_pawns<BLACK>(b, movenum, king, list, n);
+    const bool legal = pawns_legal && add_pieces<ROOK>(b, colour, king, list, n) &&
                        add_pieces<KNIGHT>(b, colour, king, list, n) && add_pieces<BISHOP>(b, colour, king, list, n) &&
                        add_pieces<QUEEN>(b, colour, king, list, n) && add_pieces<KING>(b, colour, king, list, n);
     count = n;
@@ -163,6 +175,9 @@ void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMo
         own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonals,
         own[QUEEN] & (lines | diagonals),     own[KING] & attack.king[t],
     };
+    // Most exchanges end where nothing more can take.
+    if ((reaching[PAWN] | reaching[ROOK] | reaching[KNIGHT] | reaching[BISHOP] | reaching[QUEEN] | reaching[KING]) == 0)
+        return;
     for (int kind = PAWN; kind <= KING; ++kind)
         for (bitboard rest = reaching[kind]; rest != 0; rest &= rest - 1)
             list[count++] = PieceMoves{square[get_first_bitpos(rest)], target, kind};
