@@ -128,13 +128,14 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     Board child;
 
     // Four passes: captures onto killer squares, quiet moves onto them,
-    // other captures, other quiet moves. A pass whose squares no piece
-    // reaches is skipped whole, as the first two usually are.
+    // other captures, other quiet moves. The first two are skipped whole
+    // when no piece reaches a killer square.
     bitboard reached = 0;
-    for (int i = 0; i < count; ++i) reached |= list[i].targets;
+    if (killer_squares != 0)
+        for (int i = 0; i < count; ++i) reached |= list[i].targets;
     for (int mode = 0; mode < 4; ++mode) {
         const bitboard selected = pass_squares(mode, killer_squares, position, colour);
-        if ((reached & selected) == 0) continue;
+        if (mode < 2 && (reached & selected) == 0) continue;
         for (int i = 0; i < count; ++i) {
             bitboard rest = list[i].targets & selected;
             if (rest == 0) continue;
