@@ -96,36 +96,34 @@ QuietLeaves count_quiet_leaves(const Board& b, int colour, const PieceMoves& ent
     return outcome;
 }
 
-}  // namespace
+// What a node of alphabeta passes on to the search of its moves.
+struct Node {
+    Board* b;
+    int colour;  // the side to move
+    int root_colour;
+    int node_type;
+    int depth;
+    int movenum;
+};
 
-int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
-               int movenum) {
-    return exchange(b, colour, root_colour, node_type, alpha, beta, target, movenum, NOT_EVALUATED);
-}
-
-int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
-              int movenum) {
-    ++nodes_searched;
-    if (forfeit_guard_acts()) return 0;
-    switch_colors(&colour);
-    // The fifty-move draw comes first, but a move that left its own king
-    // capturable reaches no draw: below the horizon it is weeded out like
-    // any other illegal move, or the root could choose it at the hundredth
-    // quiet half-move.
-    if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
-    if (depth == 0) return eval(&root_colour, b);
-
+// The moves of a node with its generated list, searched in the order of
+// the passes. last_ply is depth == 1, fixed at compile time: the last full
+// ply scores its leaves in place (see below) and the plies above make every
+// move, and each gets a loop of its own without the other's tests.
+template <bool last_ply>
+int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, int count) {
+    Board* const b = node.b;
+    const int colour = node.colour;
+    int root_colour = node.root_colour;
+    const int node_type = node.node_type;
+    const int depth = node.depth;
+    const int movenum = node.movenum;
     Board& position = *b;
-    PieceMoves list[MOVE_LIST_SIZE];
-    int count = 0;
-    if (generate_moves_ny(position, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
-
     const int opponent = opponent_of(colour);
     const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
     int best = initial;
     const bitboard killer_squares = killers[depth];
     int static_score = NOT_EVALUATED;
-    Board child;
 
     // Four passes: captures onto killer squares, quiet moves onto them,
     // other captures, other quiet moves. The first two are skipped whole
@@ -136,11 +134,12 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     for (int mode = 0; mode < 4; ++mode) {
         const bitboard selected = pass_squares(mode, killer_squares, position, colour);
         if (mode < 2 && (reached & selected) == 0) continue;
+        const bool quiet_last_ply = last_ply && (mode & 1);
         for (int i = 0; i < count; ++i) {
             bitboard rest = list[i].targets & selected;
             if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
-            if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
+            if (quiet_last_ply && list[i].piece != PAWN) {
                 if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
                 const int score = quiet_leaf_score(position, list[i].piece, static_score);
                 switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
@@ -155,7 +154,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                 rest &= ~to;
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
                 int score = 0;
-                if (depth == 1) {
+                if constexpr (last_ply) {
                     (*historik)[movenum] = move;
                     if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
                     const bool captures = (move.type & CAPTURE_MOVE) != 0;
@@ -188,6 +187,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
                             score = quiet_leaf_score(position, move.piece, static_score);
                     }
                 } else {
+                    Board child;
                     makemove(position, child, colour, move, depth);
                     (*historik)[movenum] = move;
                     score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
@@ -208,4 +208,31 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
         return 0;
     }
     return best;
+}
+
+}  // namespace
+
+int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
+               int movenum) {
+    return exchange(b, colour, root_colour, node_type, alpha, beta, target, movenum, NOT_EVALUATED);
+}
+
+int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
+              int movenum) {
+    ++nodes_searched;
+    if (forfeit_guard_acts()) return 0;
+    switch_colors(&colour);
+    // The fifty-move draw comes first, but a move that left its own king
+    // capturable reaches no draw: below the horizon it is weeded out like
+    // any other illegal move, or the root could choose it at the hundredth
+    // quiet half-move.
+    if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
+    if (depth == 0) return eval(&root_colour, b);
+
+    PieceMoves list[MOVE_LIST_SIZE];
+    int count = 0;
+    if (generate_moves_ny(*b, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
+    const Node node{b, colour, root_colour, node_type, depth, movenum};
+    return depth == 1 ? search_moves<true>(node, alpha, beta, list, count)
+                      : search_moves<false>(node, alpha, beta, list, count);
 }
