@@ -1,6 +1,7 @@
-// Check detection: each kind of attacker, blocked lines, and the castling
-// trial in which the king bitboard stands on a square the occupancy shows
-// empty.
+// Check detection: each kind of attacker, blocked lines, a king bitboard
+// standing on a square the occupancy shows empty (the squares the castling
+// test asks about), and the test from the king's square against the
+// attackers' own generation.
 #include <gtest/gtest.h>
 
 #include "moves/moves.h"
@@ -52,9 +53,10 @@ TEST(InCheck, Cases) {
     }
 }
 
-// During the castling test only the king bitboard moves; the occupancy still
-// holds the king at home, so a rook behind the king sees nothing past e1,
-// while the attack of the trial square itself counts.
+// With only the king bitboard moved, the occupancy still holds the king at
+// home, so a rook behind the king sees nothing past e1, while the attack of
+// the trial square itself counts: the castling test asks its squares with
+// this occupancy.
 TEST(InCheck, KingBitboardOnATrialSquare) {
     Board b;
     setup_position("4k3/8/8/8/8/8/8/r3K2R w K - 0 1", b);
