@@ -12,40 +12,49 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
 // Makes colour's capture move (en passant and a capturing promotion
 // included) in b itself, or takes it back: a second call with the same
-// arguments restores b. victim is the kind of the captured piece. Only the
-// piece sets and the occupancies change; castling rights, the fifty-move
-// counter and the capture bonus stay as they were, so the result is the
-// position makemove gives only in what a search of captures onto one square
-// reads. That search makes and takes back its captures this way instead of
-// copying the whole position for each.
+// arguments restores b exactly. victim is the kind of the captured piece.
+// In between, b is the position makemove gives only in what a search of
+// captures onto one square reads: the piece sets, each colour's plain
+// occupancy, and the rotated numberings of both colours together (the
+// sliders' lines), not each colour's own; castling rights, the fifty-move
+// counter and the capture bonus stay as they were. That search makes and
+// takes back its captures this way instead of copying the whole position
+// for each.
 //
 // Each change is one piece leaving a square it stands on or arriving on one
-// empty of its colour, so an exclusive or makes it and undoes it alike. The
-// square bits are all read before the first store: the compiler cannot tell
-// that b is not the table.
+// empty of its colour, so an exclusive or makes it and undoes it alike. An
+// ordinary capture leaves its square occupied, so of the rotated numberings
+// only the square the capturing piece left changes, and it is cleared in the
+// mover's alone; en passant, which empties a third square, changes them in
+// full. The square bits are read before the first store: the compiler cannot
+// tell that b is not the table.
 inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
     const int opponent = opponent_of(colour);
     const int to_sq = get_first_bitpos(move.to);
     const int placed = (move.type & PROMOTION_MASK) ? promotion_piece[move.type & PROMOTION_MASK] : move.piece;
-    int victim_sq = to_sq;
-    if (move.type & PASSANT_MOVE) victim_sq = colour == WHITE ? to_sq + 8 : to_sq - 8;
-    const OccupancyBits& from = occupancy_bits[get_first_bitpos(move.from)];
-    const OccupancyBits& to = occupancy_bits[to_sq];
-    const OccupancyBits& taken = occupancy_bits[victim_sq];
-    const OccupancyBits mover{from.plain ^ to.plain, from.rot90 ^ to.rot90, from.rotNE ^ to.rotNE,
-                              from.rotNW ^ to.rotNW};
-    const OccupancyBits victim_bits = taken;
+    const OccupancyBits from = occupancy_bits[get_first_bitpos(move.from)];
     b.pieces[colour][move.piece] ^= move.from;
     b.pieces[colour][placed] ^= move.to;
-    b.pieces[opponent][victim] ^= victim_bits.plain;
-    b.all_pieces[colour] ^= mover.plain;
-    b.rot90_pieces[colour] ^= mover.rot90;
-    b.rotNE_pieces[colour] ^= mover.rotNE;
-    b.rotNW_pieces[colour] ^= mover.rotNW;
-    b.all_pieces[opponent] ^= victim_bits.plain;
-    b.rot90_pieces[opponent] ^= victim_bits.rot90;
-    b.rotNE_pieces[opponent] ^= victim_bits.rotNE;
-    b.rotNW_pieces[opponent] ^= victim_bits.rotNW;
+    if (!(move.type & PASSANT_MOVE)) {
+        b.pieces[opponent][victim] ^= move.to;
+        b.all_pieces[colour] ^= move.from | move.to;
+        b.all_pieces[opponent] ^= move.to;
+        b.rot90_pieces[colour] ^= from.rot90;
+        b.rotNE_pieces[colour] ^= from.rotNE;
+        b.rotNW_pieces[colour] ^= from.rotNW;
+        return;
+    }
+    const OccupancyBits to = occupancy_bits[to_sq];
+    const OccupancyBits taken = occupancy_bits[colour == WHITE ? to_sq + 8 : to_sq - 8];
+    b.pieces[opponent][victim] ^= taken.plain;
+    b.all_pieces[colour] ^= from.plain ^ to.plain;
+    b.rot90_pieces[colour] ^= from.rot90 ^ to.rot90;
+    b.rotNE_pieces[colour] ^= from.rotNE ^ to.rotNE;
+    b.rotNW_pieces[colour] ^= from.rotNW ^ to.rotNW;
+    b.all_pieces[opponent] ^= taken.plain;
+    b.rot90_pieces[opponent] ^= taken.rot90;
+    b.rotNE_pieces[opponent] ^= taken.rotNE;
+    b.rotNW_pieces[opponent] ^= taken.rotNW;
 }
 
 // 1 when the king of colour is attacked, found from the king's square with

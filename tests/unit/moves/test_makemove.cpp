@@ -335,10 +335,23 @@ TEST(MakeMove, InvariantsHoldAlongPlayedGames) {
     }
 }
 
-// A capture made in place gives the pieces and occupancies of the copy
-// makemove writes, and made a second time restores the position exactly:
-// every capture (en passant and capturing promotions included) of positions
-// from random games.
+// A capture made in place gives the pieces, each colour's occupancy and
+// the rotated occupancies of both colours together of the copy makemove
+// writes, and made a second time restores the position exactly: every
+// capture (en passant and capturing promotions included) of positions from
+// random games.
+// Both colours' occupancy together in each rotated numbering.
+struct Occupied {
+    bitboard rot90;
+    bitboard rotNE;
+    bitboard rotNW;
+};
+
+Occupied occupied(const Board& b) {
+    return {b.rot90_pieces[WHITE] | b.rot90_pieces[BLACK], b.rotNE_pieces[WHITE] | b.rotNE_pieces[BLACK],
+            b.rotNW_pieces[WHITE] | b.rotNW_pieces[BLACK]};
+}
+
 TEST(MakeMove, CaptureInPlaceAgreesWithTheCopyAndTakesItselfBack) {
     const std::vector<PlayoutPosition> positions = random_playout_positions(13, 40, 160);
     int captures = 0;
@@ -357,9 +370,9 @@ TEST(MakeMove, CaptureInPlaceAgreesWithTheCopyAndTakesItselfBack) {
             toggle_capture(in_place, p.colour, m, victim);
             ASSERT_EQ(in_place.pieces, copied.pieces) << get_first_bitpos(m.from) << "-" << get_first_bitpos(m.to);
             ASSERT_EQ(in_place.all_pieces, copied.all_pieces);
-            ASSERT_EQ(in_place.rot90_pieces, copied.rot90_pieces);
-            ASSERT_EQ(in_place.rotNE_pieces, copied.rotNE_pieces);
-            ASSERT_EQ(in_place.rotNW_pieces, copied.rotNW_pieces);
+            ASSERT_EQ(occupied(in_place).rot90, occupied(copied).rot90);
+            ASSERT_EQ(occupied(in_place).rotNE, occupied(copied).rotNE);
+            ASSERT_EQ(occupied(in_place).rotNW, occupied(copied).rotNW);
             toggle_capture(in_place, p.colour, m, victim);
             ASSERT_TRUE(same_board(in_place, before));
             ++captures;
