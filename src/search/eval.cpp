@@ -14,13 +14,8 @@ inline int material(const Board* b, int colour) {
 
 static_assert(MATERIAL[KNIGHT] == MATERIAL[BISHOP]);
 
-// The search evaluates about once a node. Processors since 2008 count the
-// bits of a word in one instruction, which the baseline x86-64 set lacks: a
-// second copy compiled for it is chosen when the program is loaded, on the
-// processors that have it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
+// The search evaluates about once a node.
+COUNTS_BITS
 int eval(const int* colour, const Board* b) {
     const int white = material(b, WHITE);
     const int black = material(b, BLACK);

@@ -60,11 +60,8 @@ std::uint64_t tree_nodes(Board& b, int colour, int depth, int movenum, bool refe
 // uncover its own king (which is not in check): it is counted unmade. The
 // king's moves, en passant (which empties two squares of a rank), and the
 // moves of a possibly pinned piece are made and tested. The counting is a
-// bit count per entry, compiled a second time for the processors that count
-// bits in one instruction, as eval is.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
+// bit count per entry.
+COUNTS_BITS
 std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
