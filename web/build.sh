@@ -4,9 +4,6 @@
 # packages from the lock file into web/node_modules, then the bundle.
 #
 #   web/build.sh [WASM_BUILD_DIR [DIST_DIR]]    (default: build-web, web/dist)
-#
-# Exit status 77 when emscripten, node or npm is missing, so that a test
-# that builds the page can report itself skipped.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 wasm_dir=${1:-build-web}
@@ -14,8 +11,8 @@ dist_dir=${2:-web/dist}
 
 for tool in emcmake em++ node npm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "web build: $tool not found (sh tools/install-missing.sh web installs it)" >&2
-    exit 77
+    echo "the web build needs $tool: sh tools/install-missing.sh web installs it" >&2
+    exit 1
   fi
 done
 # Debian's emscripten runs its JavaScript optimizer with Debian's acorn.
@@ -26,11 +23,10 @@ for target in vidro vidro-bench; do
     -DCMAKE_BUILD_TYPE=Release -DVIDRO_BENCH=ON || exit 1
 done
 
-stamp=web/node_modules/.vidro-lock
-if ! cmp -s web/package-lock.json "$stamp" 2>/dev/null; then
-  echo "installing the page's npm packages (web/package-lock.json) into web/node_modules"
-  (cd web && npm ci --no-audit --no-fund --loglevel=error) || exit 1
-  cp web/package-lock.json "$stamp"
+if ! npm_log=$(sh tools/install-npm-deps.sh web_build web 2>&1); then
+  echo "installing the page's npm packages (web/package-lock.json) failed:" >&2
+  echo "$npm_log" >&2
+  exit 1
 fi
 
 case $wasm_dir in /*) ;; *) wasm_dir=$PWD/$wasm_dir ;; esac
