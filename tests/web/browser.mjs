@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { fileURLToPath } from 'node:url'
-import { join } from 'node:path'
+import { join, resolve } from 'node:path'
 
 const SERVE = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url))
 export const SKIP = 77
@@ -17,7 +17,7 @@ export function skip(test, reason) {
 }
 
 export function loadDeps(depsDir, test) {
-  const require = createRequire(join(depsDir, 'package.json'))
+  const require = createRequire(join(resolve(depsDir), 'package.json'))
   try {
     return { playwright: require('playwright-core'), chessjs: require('chess.js') }
   } catch {

@@ -5,7 +5,9 @@
 // position, the PGN download must hold the game, and the console must stay
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
-// loaded. Screenshots of each final position go to the output folder.
+// loaded. Screenshots of each final position go to the output folder. An
+// engine that cannot start must be reported in words, with a new game that
+// works.
 //
 //   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
 import { mkdirSync, readFileSync } from 'node:fs'
@@ -102,15 +104,18 @@ async function clickMove(page, centres, move) {
   if (move.promotion) await page.click(`#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`)
 }
 
-// The board must come to show the position of chess.
+// The board must come to show the position of chess, once its animation
+// is over: the position it holds, and as many pieces drawn.
 async function checkBoard(page, chess, when) {
-  const wanted = placement(chess)
+  const wanted = { fen: placement(chess), pieces: pieceCount(chess) }
   const shown = await page.waitForFunction(
-    (fen) => document.getElementById('board').dataset.fen === fen, wanted, { timeout: 3000 },
+    ({ fen, pieces }) => document.getElementById('board').dataset.fen === fen
+      && document.querySelectorAll('#board .pieces g[data-piece]').length === pieces,
+    wanted, { timeout: 3000 },
   ).then(() => true, () => false)
-  check(shown, `${when}: the board does not show ${wanted}`)
-  const { pieces } = await readPage(page)
-  check(pieces === pieceCount(chess), `${when}: ${pieces} pieces drawn, ${pieceCount(chess)} on the board`)
+  if (shown) return
+  const now = await readPage(page)
+  check(false, `${when}: the board shows ${now.fen} with ${now.pieces} pieces drawn, not ${wanted.fen} with ${wanted.pieces}`)
 }
 
 function checkResult(shown, chess, personColour) {
@@ -225,6 +230,30 @@ async function checkOpening(page) {
     `the person's clock does not run: ${before.clocks[1].time}, then ${after.clocks[1].time}`)
 }
 
+// An engine that cannot start (its WebAssembly does not load): the page
+// must say so in words and offer a new game, which then plays.
+async function checkEngineFailure(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  try {
+    const page = await context.newPage()
+    await context.route('**/*.wasm', (route) => route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not a module' }))
+    await page.goto(url)
+    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+    ensure(told, 'a broken engine goes unreported')
+    const text = await page.textContent('#problem .text')
+    check(/engine/i.test(text), `the report of the broken engine does not say what broke: "${text}"`)
+    await context.unroute('**/*.wasm')
+    await page.click('#problem-new-game')
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move'
+      && document.getElementById('problem').hidden, null, { timeout: 20000 })
+    await clickMove(page, await squareCentres(page), { from: 'e2', to: 'e4' })
+    const shown = await waitForPly(page, 1, 20000)
+    check(shown.moves.length === 2, `after the report, a new game gets no answer: ${shown.status} ${shown.problem ?? ''}`)
+  } finally {
+    await context.close()
+  }
+}
+
 const started = Date.now()
 const server = await serve(options.dist)
 const browser = await launch(playwright, chromium)
@@ -243,6 +272,7 @@ try {
   await newGame(page, 'b', '40/1')
   await playGame(page, 'b', 'game-2')
   for (const problem of problems) check(false, problem)
+  await checkEngineFailure(browser, server.url)
 } catch (error) {
   if (!(error instanceof Stop)) failures.push(`the test stopped: ${error.stack ?? error}`)
 } finally {
