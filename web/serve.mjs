@@ -22,8 +22,11 @@ const HEADERS = {
   'Cross-Origin-Opener-Policy': 'same-origin',
   'Cross-Origin-Embedder-Policy': 'require-corp',
   'Cross-Origin-Resource-Policy': 'same-origin',
-  'Cache-Control': 'no-cache',
 }
+// The bundle's assets carry their content's hash in their names: they are
+// kept for good, so that a new engine worker starts without the network.
+// The pages are asked for anew.
+const cacheControl = (urlPath) => (urlPath.startsWith('/assets/') ? 'max-age=31536000, immutable' : 'no-cache')
 
 const args = process.argv.slice(2)
 const portAt = args.indexOf('--port')
@@ -39,13 +42,18 @@ async function fileFor(urlPath) {
 }
 
 const server = createServer(async (request, response) => {
-  const path = await fileFor(new URL(request.url, 'http://localhost').pathname)
+  const urlPath = new URL(request.url, 'http://localhost').pathname
+  const path = await fileFor(urlPath)
   if (path === null) {
     response.writeHead(404, { ...HEADERS, 'Content-Type': 'text/plain' }).end('not found\n')
     return
   }
   const body = await readFile(path)
-  response.writeHead(200, { ...HEADERS, 'Content-Type': TYPES[extname(path)] ?? 'application/octet-stream' })
+  response.writeHead(200, {
+    ...HEADERS,
+    'Content-Type': TYPES[extname(path)] ?? 'application/octet-stream',
+    'Cache-Control': cacheControl(urlPath),
+  })
   response.end(request.method === 'HEAD' ? undefined : body)
 })
 

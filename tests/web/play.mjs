@@ -5,7 +5,8 @@
 // position, the PGN download must hold the game, and the console must stay
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
-// loaded. Screenshots of each final position go to the output folder. An
+// loaded, a new engine too. Screenshots of each final position go to the
+// output folder. An
 // engine that cannot start must be reported in words, with a new game that
 // works.
 //
@@ -194,7 +195,9 @@ async function newGame(page, colour, timeControl) {
   await page.selectOption('#time-control', timeControl)
   await page.click('#new-game')
   await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 0
-    && document.getElementById('status').dataset.state === 'playing')
+    && ['playing', 'failed'].includes(document.getElementById('status').dataset.state))
+  const shown = await readPage(page)
+  ensure(shown.state === 'playing', `a new game does not start: ${shown.problem}`)
 }
 
 // The PGN the page offers must hold the game and its result.
@@ -264,8 +267,10 @@ try {
   await page.goto(server.url)
   await checkOpening(page)
   await context.setOffline(true)
-  // The first game, started over the running one; the second after the end
-  // of the first, the engine playing White.
+  // A new game while the engine thinks starts a new engine, offline; the
+  // first game is that one, the second starts after the end of the first,
+  // the engine playing White.
+  await newGame(page, 'b', '40/5')
   await newGame(page, 'w', '40/1')
   const first = await playGame(page, 'w', 'game-1')
   await checkPgn(page, first, 'game-1')

@@ -12,9 +12,11 @@ const CLOCK_TICK_MS = 100
 const other = (colour) => (colour === 'w' ? 'b' : 'w')
 
 export class Game {
-  constructor({ engine, view }) {
+  // now: the clocks' time source in milliseconds.
+  constructor({ engine, view, now = () => performance.now() }) {
     this.engine = engine
     this.view = view
+    this.now = now
     this.chess = new Chess()
     this.phase = 'idle' // person | engine | over | failed
     this.personColour = 'w'
@@ -40,7 +42,7 @@ export class Game {
     this.timeControl = timeControl
     this.chess = new Chess()
     this.result = null
-    this.clock = new GameClock(timeControl)
+    this.clock = new GameClock(timeControl, this.now)
     this.setHeaders()
     this.engine.send('new')
     this.engine.send(`level ${timeControl.moves} ${timeControl.minutes} 0`)
@@ -174,7 +176,7 @@ export class Game {
       this.fail(`Vidro claimed "${claim.result} {${claim.reason}}", which the position does not show.`)
       return
     }
-    this.finish(claim, { tellEngine: false })
+    this.finish({ result: claim.result, reason: claim.reason }, { tellEngine: false })
   }
 
   engineStopped(text, log) {
