@@ -7,8 +7,9 @@
 // The page is offline from the first game on: it needs nothing but what it
 // loaded, a new engine too. Screenshots of each final position go to the
 // output folder. An
-// engine that cannot start must be reported in words, with a new game that
-// works.
+// engine that cannot start, or cannot read its input on a page served
+// without cross-origin isolation, must be reported in words, with a new
+// game that works.
 //
 //   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
 import { mkdirSync, readFileSync } from 'node:fs'
@@ -257,6 +258,28 @@ async function checkEngineFailure(browser, url) {
   }
 }
 
+// A server without the headers of cross-origin isolation: the engine cannot
+// read its input there, and the page must say so.
+async function checkWithoutIsolation(browser, url) {
+  const context = await browser.newContext()
+  try {
+    await context.route('**/*', async (route) => {
+      const response = await route.fetch()
+      const headers = { ...response.headers() }
+      delete headers['cross-origin-opener-policy']
+      delete headers['cross-origin-embedder-policy']
+      await route.fulfill({ response, headers })
+    })
+    const page = await context.newPage()
+    await page.goto(url)
+    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+    const text = told ? await page.textContent('#problem .text') : ''
+    check(/cross-origin isolated/.test(text), `a page without cross-origin isolation does not say why the engine cannot play: "${text}"`)
+  } finally {
+    await context.close()
+  }
+}
+
 const started = Date.now()
 const server = await serve(options.dist)
 const browser = await launch(playwright, chromium)
@@ -278,6 +301,7 @@ try {
   await playGame(page, 'b', 'game-2')
   for (const problem of problems) check(false, problem)
   await checkEngineFailure(browser, server.url)
+  await checkWithoutIsolation(browser, server.url)
 } catch (error) {
   if (!(error instanceof Stop)) failures.push(`the test stopped: ${error.stack ?? error}`)
 } finally {

@@ -26,9 +26,9 @@ const panel = new PanelView({ onNewGame: () => newGame() })
 
 // The view the game talks to: the board and the panel together.
 const view = {
-  newGame(colour, tc) {
+  newGame(colour) {
     board.orient(colour)
-    panel.newGame(colour, tc)
+    panel.newGame(colour)
   },
   position: (fen, lastMove) => board.show(fen, lastMove),
   allowMoves: (colour) => board.allowMoves(colour),

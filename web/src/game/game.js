@@ -179,8 +179,8 @@ export class Game {
     this.finish({ result: claim.result, reason: claim.reason }, { tellEngine: false })
   }
 
+  // Also before the first game: an engine that cannot start.
   engineStopped(text, log) {
-    if (this.phase === 'idle') return
     this.fail(text, log)
   }
 
