@@ -173,6 +173,15 @@ test('a fallen flag loses the game; the engine\'s late move is of no use', () =>
   assert.deepEqual(view.shown.moves, [['e4']])
 })
 
+test('after a flag fell while the engine thought, the next game has a new engine', () => {
+  start('w')
+  play('e2', 'e4')
+  time = 60_100
+  mock.timers.tick(100)
+  start('w')
+  assert.equal(engine.starts, 2)
+})
+
 test('a new game while the engine thinks starts a new engine; otherwise the engine is asked for one', () => {
   start('b')
   start('w')
@@ -181,4 +190,13 @@ test('a new game while the engine thinks starts a new engine; otherwise the engi
   start('w')
   assert.equal(engine.starts, 2)
   assert.deepEqual(engine.sent.slice(-2), ['new', 'level 40 1 0'])
+})
+
+test('the person resigns: the engine is told, the game is over', () => {
+  start('b')
+  game.engineLine('move e2e4')
+  game.resign()
+  assert.deepEqual(view.shown.result, [{ result: '1-0', reason: 'Black resigns' }, 'b'])
+  assert.equal(engine.sent.at(-1), 'result 1-0 {Black resigns}')
+  assert.equal(play('e7', 'e5'), false)
 })

@@ -56,5 +56,6 @@ function downloadPgn() {
 }
 
 $('new-game').addEventListener('click', newGame)
+$('resign').addEventListener('click', () => game.resign())
 $('download-pgn').addEventListener('click', downloadPgn)
 newGame()

@@ -23,6 +23,8 @@ export class Game {
     this.clock = null
     this.timer = null
     this.result = null
+    // The engine is searching: it reads nothing until it has answered.
+    this.engineThinking = false
   }
 
   get engineColour() {
@@ -32,8 +34,10 @@ export class Game {
   // ------------------------------------------------------------ starting
 
   start({ colour, timeControl }) {
-    // A thinking engine would answer the old game first: it starts afresh.
-    if (this.phase === 'engine') this.engine.terminate()
+    // A thinking engine would answer the old game first (it may still be
+    // thinking after a game that ended on the clock): it starts afresh.
+    if (this.engineThinking) this.engine.terminate()
+    this.engineThinking = false
     if (!this.engine.running) {
       if (!this.engine.start()) return
       this.engine.send('xboard')
@@ -81,6 +85,7 @@ export class Game {
 
   engineToMove() {
     this.phase = 'engine'
+    this.engineThinking = true
     this.clock.start(this.engineColour)
     this.view.status('Vidro is thinking…')
     this.view.allowMoves(null)
@@ -130,6 +135,7 @@ export class Game {
   engineLine(text) {
     const line = parseEngineLine(text)
     if (line === null || this.phase === 'idle') return
+    if (line.kind === 'move' || line.kind === 'result') this.engineThinking = false
     // After the end of a game (a flag fell while the engine thought) the
     // engine's last words about it are of no use.
     if (this.phase === 'over' || this.phase === 'failed') return
@@ -185,6 +191,13 @@ export class Game {
   }
 
   // ----------------------------------------------------------- game end
+
+  // The person gives the game up.
+  resign() {
+    if (this.phase !== 'person' && this.phase !== 'engine') return
+    const [result, loser] = this.personColour === 'w' ? ['0-1', 'White'] : ['1-0', 'Black']
+    this.finish({ result, reason: `${loser} resigns` }, { tellEngine: true })
+  }
 
   tick() {
     if (this.phase !== 'person' && this.phase !== 'engine') return
