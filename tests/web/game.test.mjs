@@ -15,6 +15,7 @@ class RecordingEngine {
     this.sent = []
     this.running = false
     this.starts = 0
+    this.log = ''
   }
   start() {
     this.running = true

@@ -41,9 +41,11 @@ export class ChannelWriter {
 }
 
 export class ChannelReader {
-  constructor(buffer) {
+  // onWait() is called each time the reader is about to wait.
+  constructor(buffer, onWait = () => {}) {
     this.counters = new Int32Array(buffer, 0, 2)
     this.ring = new Uint8Array(buffer, HEADER_BYTES, CAPACITY)
+    this.onWait = onWait
   }
 
   // The next byte, waiting as long as it takes (only a worker may wait).
@@ -52,6 +54,7 @@ export class ChannelReader {
     for (;;) {
       const written = Atomics.load(this.counters, WRITTEN)
       if (written !== read) break
+      this.onWait()
       Atomics.wait(this.counters, WRITTEN, written)
     }
     const byte = this.ring[read & (CAPACITY - 1)]

@@ -5,12 +5,14 @@ import { ChannelWriter, createChannelBuffer } from './channel.js'
 
 export class Engine {
   // onLine(text) for every line the engine prints; onStop(message, log)
-  // once, when the engine has stopped or could not start.
+  // once, when the engine has stopped or could not start. log is the
+  // engine's debug log as last seen.
   constructor({ onLine, onStop }) {
     this.onLine = onLine
     this.onStop = onStop
     this.worker = null
     this.input = null
+    this.log = ''
   }
 
   get running() {
@@ -23,6 +25,7 @@ export class Engine {
         + 'serve it with the COOP and COEP headers (make serve).', '')
       return false
     }
+    this.log = ''
     const buffer = createChannelBuffer()
     this.input = new ChannelWriter(buffer)
     this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
@@ -58,6 +61,9 @@ export class Engine {
         break
       case 'stderr':
         break
+      case 'log':
+        this.log = message.log
+        break
       case 'exit':
         this.stopped(`The engine stopped (exit status ${message.code}).`, message.log)
         break
@@ -70,6 +76,6 @@ export class Engine {
   stopped(text, log) {
     if (!this.running) return
     this.terminate()
-    this.onStop(text, log)
+    this.onStop(text, log || this.log)
   }
 }

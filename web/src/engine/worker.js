@@ -2,15 +2,16 @@
 // to WebAssembly, in xboard mode like under any GUI. Its standard input is
 // the page's channel (a blocking read, so the worker sleeps while it waits
 // for a line); each line of its standard output goes to the page as it is
-// printed. The engine's debug log stays in the worker's in-memory file
-// system and goes to the page when the engine stops.
+// printed. The engine's debug log is in the worker's in-memory file
+// system; the page gets a copy whenever the engine waits for input, and when
+// it stops, so that a report of trouble can offer it.
 import createVidro from '@wasm/vidro.mjs'
 import { ChannelReader } from './channel.js'
 
 const LOG_FILE = '/log.debug'
 
 function start(inputBuffer) {
-  const input = new ChannelReader(inputBuffer)
+  const input = new ChannelReader(inputBuffer, () => self.postMessage({ type: 'log', log: readLog(module) }))
   const module = {
     stdin: () => input.readByte(),
     print: (text) => self.postMessage({ type: 'line', text }),

@@ -221,7 +221,7 @@ export class Game {
     this.view.result(result, this.personColour)
   }
 
-  fail(text, log = '') {
+  fail(text, log = this.engine.log) {
     this.phase = 'failed'
     if (this.clock) this.clock.stop()
     this.showClocks()
