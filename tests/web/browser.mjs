@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { fileURLToPath } from 'node:url'
-import { join, resolve } from 'node:path'
+import { delimiter, join, resolve } from 'node:path'
 
 const SERVE = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url))
 export const SKIP = 77
@@ -25,9 +25,11 @@ export function loadDeps(depsDir, test) {
   }
 }
 
+// Chromium: the path given, else $CHROMIUM, else chromium on PATH.
 export function findChromium(given) {
-  const candidates = [given, process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']
-  return candidates.find((path) => path && existsSync(path)) ?? null
+  const onPath = (process.env.PATH ?? '').split(delimiter).filter(Boolean)
+    .flatMap((dir) => ['chromium', 'chromium-browser'].map((name) => join(dir, name)))
+  return [given, process.env.CHROMIUM, ...onPath].find((path) => path && existsSync(path)) ?? null
 }
 
 // Serves dir; resolves to {url, stop}.
