@@ -230,7 +230,7 @@ async function checkOpening(page) {
   const after = await readPage(page)
   check(after.moves.length === 0 && after.fen === before.fen && after.status === 'Your move',
     `a move the rules forbid was played: ${after.moves.join(' ')} ${after.fen}`)
-  check(clockOf(after, 'w') < clockOf(before, 'w') || clockOf(before, 'w') < 300,
+  check(clockOf(after, 'w') < clockOf(before, 'w'),
     `the person's clock does not run: ${before.clocks[1].time}, then ${after.clocks[1].time}`)
 }
 
