@@ -2,7 +2,11 @@
 // a fresh worker, and prints what it prints. When both have run, the page's
 // body carries data-status: "ok", or what went wrong.
 const output = document.getElementById('output')
-const print = (text) => output.append(`${text}\n`)
+const print = (text) => {
+  output.append(`${text}\n`)
+  // The program's peak memory comes from getrusage, which WebAssembly lacks.
+  if (text.startsWith('peak resident memory: 0 KiB')) output.append('(no memory figure in WebAssembly)\n')
+}
 
 function run(args) {
   return new Promise((resolve) => {
