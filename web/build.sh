@@ -23,10 +23,14 @@ for target in vidro vidro-bench; do
     -DCMAKE_BUILD_TYPE=Release -DVIDRO_BENCH=ON || exit 1
 done
 
-if ! npm_log=$(sh tools/install-npm-deps.sh web_build web 2>&1); then
+# Its exit status 77 (npm missing or unable to install) is passed on, for
+# the test that builds the page to report itself skipped.
+npm_log=$(sh tools/install-npm-deps.sh web_build web 2>&1)
+status=$?
+if [ $status -ne 0 ]; then
   echo "installing the page's npm packages (web/package-lock.json) failed:" >&2
   echo "$npm_log" >&2
-  exit 1
+  exit $status
 fi
 
 case $wasm_dir in /*) ;; *) wasm_dir=$PWD/$wasm_dir ;; esac
