@@ -6,17 +6,16 @@
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
 // loaded, a new engine too. Screenshots of each final position go to the
-// output folder. An
-// engine that cannot start, or cannot read its input on a page served
-// without cross-origin isolation, must be reported in words, with a new
-// game that works.
+// output folder. An engine that cannot start, or cannot read its input on
+// a page served without cross-origin isolation, must be reported in words,
+// with a new game that works.
 //
 //   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
-import { mkdirSync, readFileSync } from 'node:fs'
-import { existsSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
 import { findChromium, launch, loadDeps, serve, skip, watch } from './browser.mjs'
+import { clickMove, clockOf, readPage, squareCentres, waitForPly } from './page.mjs'
 
 const TEST = 'web_play'
 const { values: options } = parseArgs({
@@ -35,7 +34,8 @@ const chromium = findChromium(options.chromium)
 if (!chromium) skip(TEST, 'Chromium not found; as root: apt-get install chromium')
 mkdirSync(options.out, { recursive: true })
 
-// The person's dice: mulberry32, so that a failing game can be played again.
+// The person's dice: mulberry32 from the seed, the same throws every run
+// (the engine's answers depend on its clock, so the games may differ).
 let seed = Number(options.seed) >>> 0
 function random() {
   seed = (seed + 0x6d2b79f5) >>> 0
@@ -55,56 +55,8 @@ function ensure(condition, what) {
   if (!check(condition, what)) throw new Stop(what)
 }
 
-// What the page shows, read from its DOM.
-function readPage(page) {
-  return page.evaluate(() => {
-    const clock = (id) => {
-      const face = document.getElementById(id)
-      return { colour: face.dataset.colour, time: face.querySelector('.time').textContent, running: face.classList.contains('running') }
-    }
-    const status = document.getElementById('status')
-    return {
-      status: status.textContent,
-      state: status.dataset.state,
-      problem: document.getElementById('problem').hidden ? null : document.querySelector('#problem .text').textContent,
-      moves: [...document.querySelectorAll('#moves .san')].map((cell) => cell.textContent),
-      fen: document.getElementById('board').dataset.fen,
-      pieces: document.querySelectorAll('#board .pieces g[data-piece]').length,
-      clocks: [clock('clock-top'), clock('clock-bottom')],
-    }
-  })
-}
-
-const seconds = (time) => {
-  const [minutes, rest] = time.split(':')
-  return Number(minutes) * 60 + Number(rest)
-}
-const clockOf = (shown, colour) => seconds(shown.clocks.find((c) => c.colour === colour).time)
 const placement = (chess) => chess.fen().split(' ')[0]
 const pieceCount = (chess) => chess.board().flat().filter(Boolean).length
-
-// Waits until the move list has grown past ply or the game is no longer on.
-async function waitForPly(page, ply, timeout) {
-  await page.waitForFunction(
-    (count) => document.querySelectorAll('#moves .san').length > count
-      || document.getElementById('status').dataset.state !== 'playing',
-    ply, { timeout, polling: 50 })
-  return readPage(page)
-}
-
-// Where each square is on the screen, for clicks with the mouse as a
-// person makes them (the board turns round for a game with Black).
-function squareCentres(page) {
-  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#board rect[data-square]')].map((rect) => {
-    const box = rect.getBoundingClientRect()
-    return [rect.dataset.square, { x: box.x + box.width / 2, y: box.y + box.height / 2 }]
-  })))
-}
-
-async function clickMove(page, centres, move) {
-  for (const square of [move.from, move.to]) await page.mouse.click(centres[square].x, centres[square].y)
-  if (move.promotion) await page.click(`#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`)
-}
 
 // The board must come to show the position of chess, once its animation
 // is over: the position it holds, and as many pieces drawn.
