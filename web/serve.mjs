@@ -61,6 +61,10 @@ await stat(join(root, 'index.html')).catch(() => {
   console.error(`no page in ${root}: build it first (make web)`)
   process.exit(1)
 })
+server.on('error', (error) => {
+  console.error(`cannot serve on port ${port}: ${error.message} (make serve SERVE_PORT=... takes another)`)
+  process.exit(1)
+})
 server.listen(port, '127.0.0.1', () => {
   console.log(`Vidro is served at http://localhost:${server.address().port}/ (Ctrl-C stops it)`)
 })
