@@ -5,7 +5,7 @@
 # where it cannot install (not root and no sudo), one line with the command
 # that would.
 #
-#   install-missing.sh run|test|deb|bench-compare
+#   install-missing.sh run|test|deb|bench-compare|web|bench-web
 #
 # Without the compiler, CMake or make no target can go on: exit status 1.
 # The packages of the tests are a different matter: a test whose program is
@@ -15,9 +15,10 @@
 # GoogleTest is taken from its sources in /usr/src/googletest when
 # libgtest-dev is missing (tests/CMakeLists.txt), so it is installed only
 # when neither is there. The soak's npm packages are not Debian's: a test
-# fixture installs them from the lock file (tests/soak/install-deps.sh).
+# fixture installs them from the lock file (tools/install-npm-deps.sh), and
+# so are the browser test's and the page's (web/build.sh).
 set -u
-target=${1:?usage: install-missing.sh run|test|deb|bench-compare}
+target=${1:?usage: install-missing.sh run|test|deb|bench-compare|web|bench-web}
 
 essential=""
 optional=""
@@ -59,6 +60,14 @@ case $target in
     need essential valgrind valgrind
     need essential fairymax /usr/games/fairymax
     ;;
+  web | bench-web)
+    # The WebAssembly build and the page's bundler; the benchmark page runs
+    # in Chromium.
+    need essential emscripten em++
+    need essential nodejs node
+    need essential npm npm
+    [ "$target" = web ] || need essential chromium chromium
+    ;;
   test)
     need optional libgtest-dev /usr/include/gtest/gtest.h /usr/src/googletest/CMakeLists.txt
     # The package test, as for make deb; the newcomer test.
@@ -77,6 +86,9 @@ case $target in
     # The protocol soak: Node.js, and npm for its pinned chess.js.
     need optional nodejs node
     need optional npm npm
+    # The page in a browser: emscripten builds it, Chromium plays on it.
+    need optional emscripten em++
+    need optional chromium chromium
     ;;
   *)
     echo "install-missing.sh: unknown target $target" >&2
