@@ -1,5 +1,7 @@
 # Wraps CMake: `make run` builds the optimised engine and starts it,
-# `make test` builds and runs every test, the sanitizer build included.
+# `make test` builds and runs every test, the sanitizer build included,
+# `make web` builds the page that plays in a browser and `make serve`
+# serves it, `make windows` builds the Windows zip.
 # Each first installs what it needs and the machine lacks
 # (tools/install-missing.sh) and builds quietly, with CMake's output in logs
 # inside the build folder (tools/quiet-build.sh).
@@ -7,6 +9,8 @@ BUILD      := build
 SANITIZE   := build-sanitize
 DEB_BUILD  := build-deb
 WIN_BUILD  := build-windows
+WEB_BUILD  := build-web
+SERVE_PORT ?= 8080
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -22,7 +26,7 @@ cd $(1) && JOBS=$(JOBS) ctest --output-on-failure -j $(JOBS) $(2); status=$$?; \
   sh $(CURDIR)/tools/report-skips.sh .; exit $$status
 endef
 
-.PHONY: all run test build build-sanitize bench bench-compare fuzz install deb windows clean
+.PHONY: all run test build build-sanitize bench bench-compare bench-web web serve fuzz install deb windows clean
 
 all: build
 
@@ -40,14 +44,15 @@ run:
 	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) vidro $(RELEASE_CONFIG)
 	@./$(BUILD)/vidro
 
-# The sanitizer build runs everything but the long matches, which the
-# optimised build plays; the reasons for skipped tests follow each run.
+# The sanitizer build runs everything but the long matches and the browser
+# tests, which the optimised build runs; the reasons for skipped tests
+# follow each run.
 test:
 	@sh tools/install-missing.sh test
 	@JOBS=$(JOBS) bash tools/quiet-build.sh $(BUILD) all $(RELEASE_CONFIG)
 	@JOBS=$(JOBS) bash tools/quiet-build.sh $(SANITIZE) all $(SANITIZE_CONFIG)
 	@$(call ctest_and_skips,$(BUILD),)
-	@$(call ctest_and_skips,$(SANITIZE),-LE 'gui|soak')
+	@$(call ctest_and_skips,$(SANITIZE),-LE 'gui|soak|web')
 
 # Speed: perft, a fixed-depth search signature, start-up time and memory.
 bench: build
@@ -57,6 +62,21 @@ bench: build
 bench-compare: build
 	@sh tools/install-missing.sh bench-compare
 	bash bench/compare.sh $(BUILD)
+
+# The page in web/dist/: the engine in WebAssembly behind a board.
+web:
+	@sh tools/install-missing.sh web
+	@JOBS=$(JOBS) sh web/build.sh $(WEB_BUILD) web/dist
+
+# Serves web/dist/ on localhost with the headers the engine's worker needs.
+serve: web
+	@node web/serve.mjs web/dist --port $(SERVE_PORT)
+
+# The benchmark in WebAssembly in Chromium, beside the native one.
+bench-web: build web
+	@sh tools/install-missing.sh bench-web
+	@sh tools/install-npm-deps.sh bench-web $(BUILD)/tests/web/deps >/dev/null
+	node tests/web/bench.mjs --dist web/dist --deps $(BUILD)/tests/web/deps --native $(BUILD)/bench/vidro-bench --perft 6
 
 # Fuzzes the whole program on standard input (AFL++, sanitizers on).
 fuzz:
@@ -77,4 +97,4 @@ windows:
 	@JOBS=$(JOBS) sh packaging/make-zip.sh $(WIN_BUILD) . -DVIDRO_TESTS=OFF
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_BUILD) $(WIN_BUILD) $(WEB_BUILD) web/dist

@@ -2,9 +2,10 @@
 
 #include "peak_memory.h"
 
-// getrusage gives ru_maxrss in kibibytes on Linux.
+// getrusage gives ru_maxrss in kibibytes on Linux. Where it counts nothing
+// (WebAssembly) the figure stays 0, which the benchmark page recognises.
 long long peak_resident_kib() {
     rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -5,7 +5,7 @@
 # where it cannot install (not root and no sudo), one line with the command
 # that would.
 #
-#   install-missing.sh run|test|deb|windows|bench-compare
+#   install-missing.sh run|test|deb|windows|bench-compare|web|bench-web
 #
 # Without the compiler, CMake or make no target can go on: exit status 1.
 # The packages of the tests are a different matter: a test whose program is
@@ -15,9 +15,10 @@
 # GoogleTest is taken from its sources in /usr/src/googletest when
 # libgtest-dev is missing (tests/CMakeLists.txt), so it is installed only
 # when neither is there. The soak's npm packages are not Debian's: a test
-# fixture installs them from the lock file (tests/soak/install-deps.sh).
+# fixture installs them from the lock file (tools/install-npm-deps.sh), and
+# so are the browser test's and the page's (web/build.sh).
 set -u
-target=${1:?usage: install-missing.sh run|test|deb|windows|bench-compare}
+target=${1:?usage: install-missing.sh run|test|deb|windows|bench-compare|web|bench-web}
 
 essential=""
 optional=""
@@ -66,6 +67,14 @@ case $target in
     need essential valgrind valgrind
     need essential fairymax /usr/games/fairymax
     ;;
+  web | bench-web)
+    # The WebAssembly build and the page's bundler; the benchmark page runs
+    # in Chromium.
+    need essential emscripten em++
+    need essential nodejs node
+    need essential npm npm
+    [ "$target" = web ] || need essential chromium chromium
+    ;;
   test)
     need optional libgtest-dev /usr/include/gtest/gtest.h /usr/src/googletest/CMakeLists.txt
     # The package test, as for make deb; the newcomer test.
@@ -79,6 +88,8 @@ case $target in
     need optional xauth xauth
     # Memcheck over whole games.
     need optional valgrind valgrind
+    # A calendar step in the middle of a search, made by libfaketime.
+    need optional libfaketime /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1
     # The protocol soak: Node.js, and npm for its pinned chess.js.
     need optional nodejs node
     need optional npm npm
@@ -91,6 +102,9 @@ case $target in
     need optional wine64 /usr/lib/wine/wine64
     need optional googletest /usr/src/googletest/CMakeLists.txt
     need optional python3 python3
+    # The page in a browser: emscripten builds it, Chromium plays on it.
+    need optional emscripten em++
+    need optional chromium chromium
     ;;
   *)
     echo "install-missing.sh: unknown target $target" >&2

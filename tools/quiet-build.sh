@@ -8,7 +8,9 @@
 #
 # The folder is configured when it has no cache yet or the arguments differ
 # from the last configuration's; CMake reconfigures by itself when a
-# CMakeLists.txt changes. JOBS sets the parallel jobs (default: the cores).
+# CMakeLists.txt changes. JOBS sets the parallel jobs (default: the cores);
+# CONFIGURE_WITH names a command that runs the configuring cmake, such as
+# emcmake for the WebAssembly build.
 set -uo pipefail
 dir=${1:?usage: quiet-build.sh DIR TARGET [CMAKE ARGUMENTS...]}
 target=${2:?usage: quiet-build.sh DIR TARGET [CMAKE ARGUMENTS...]}
@@ -31,7 +33,7 @@ args_file=$dir/configure.args
 if [[ ! -f $dir/CMakeCache.txt ]] || [[ $(cat "$args_file" 2>/dev/null) != "$*" ]]; then
   echo "configuring $dir/ (log in $dir/configure.log)"
   rm -f "$args_file"
-  cmake -S . -B "$dir" "$@" >"$dir/configure.log" 2>&1 || show_log "configuring $dir/" "$dir/configure.log"
+  ${CONFIGURE_WITH:-} cmake -S . -B "$dir" "$@" >"$dir/configure.log" 2>&1 || show_log "configuring $dir/" "$dir/configure.log"
   printf '%s\n' "$*" >"$args_file"
 fi
 

@@ -35,6 +35,7 @@ Attack attack;
 std::array<OccupancyBits, 64> occupancy_bits;
 SquareTable empty_board_lines;
 SquareTable empty_board_diagonals;
+std::array<DiagonalIndex, 64> diagonal_index;
 
 Board* board = nullptr;
 
@@ -329,6 +330,14 @@ void set_empty_board_diagonals(SquareTable& table) {
     for (int s = 0; s < 64; ++s) table[s] = attack.sliderNE[s][0] | attack.sliderNW[s][0];
 }
 
+void set_diagonal_index(std::array<DiagonalIndex, 64>& table) {
+    for (int s = 0; s < 64; ++s)
+        table[s] = DiagonalIndex{static_cast<std::uint8_t>(rotate0toNE[diagNE_start[s]]),
+                                 static_cast<std::uint8_t>(ones[diagNE_length[s]]),
+                                 static_cast<std::uint8_t>(rotate0toNW[diagNW_start[s]]),
+                                 static_cast<std::uint8_t>(ones[diagNW_length[s]])};
+}
+
 void set_board(Board* b) {
     std::memset(b, 0, sizeof(Board));
     b->pieces[WHITE][PAWN] = 0x00FF000000000000ULL;
@@ -394,6 +403,7 @@ void set_bitboards() {
     set_occupancy_bits(occupancy_bits);
     set_empty_board_lines(empty_board_lines);
     set_empty_board_diagonals(empty_board_diagonals);
+    set_diagonal_index(diagonal_index);
 
     promotion_piece.fill(0);
     promotion_piece[16] = QUEEN;

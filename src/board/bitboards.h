@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 using bitboard = std::uint64_t;
@@ -100,6 +101,18 @@ extern std::array<OccupancyBits, 64> occupancy_bits;
 extern SquareTable empty_board_lines;
 extern SquareTable empty_board_diagonals;
 
+// Where the occupancy pattern of a square's two diagonals lies in their
+// rotated numberings: the shift that brings the diagonal's lower end to bit
+// 0 and the mask of its length, one small record per square so a bishop's
+// lookup reads one entry instead of four tables.
+struct DiagonalIndex {
+    std::uint8_t ne_shift;
+    std::uint8_t ne_mask;
+    std::uint8_t nw_shift;
+    std::uint8_t nw_mask;
+};
+extern std::array<DiagonalIndex, 64> diagonal_index;
+
 // The current game position, allocated by set_bitboards.
 extern Board* board;
 
@@ -133,6 +146,7 @@ void set_attack_pawn(std::array<std::array<bitboard, 64>, 2>& table);
 void set_occupancy_bits(std::array<OccupancyBits, 64>& table);
 void set_empty_board_lines(SquareTable& table);
 void set_empty_board_diagonals(SquareTable& table);
+void set_diagonal_index(std::array<DiagonalIndex, 64>& table);
 
 // Writes the initial position into b, every field included.
 void set_board(Board* b);
@@ -150,16 +164,19 @@ inline int bitcount(bitboard b) {
            bits_in_16bits[(b >> 32) & 0xFFFF] + bits_in_16bits[b >> 48];
 }
 
+// A function whose hot loop counts bits is marked COUNTS_BITS. Processors
+// since 2008 count the bits of a word in one instruction, which the baseline
+// x86-64 set lacks; where the toolchain can pick one of two compiled copies
+// when the program loads (GCC for x86-64 ELF systems, which CMake finds out
+// as VIDRO_TARGET_CLONES), such a function gets a second copy for them.
+#ifdef VIDRO_TARGET_CLONES
+#define COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
+#else
+#define COUNTS_BITS
+#endif
+
 // Index of the lowest set bit, the occupied square nearest a8 in reading
-// order; -1 for an empty bitboard.
-inline int get_first_bitpos(bitboard b) {
-    // The first non-empty slice answers; an empty slice's entry would be -1.
-    // The lower or upper half is chosen first, so two tests find the slice.
-    if (b & 0xFFFFFFFFULL) {
-        if (b & 0xFFFFULL) return first_bit_in_16bits[b & 0xFFFF];
-        return first_bit_in_16bits[(b >> 16) & 0xFFFF] + 16;
-    }
-    if (b & 0xFFFF00000000ULL) return first_bit_in_16bits[(b >> 32) & 0xFFFF] + 32;
-    if (b != 0) return first_bit_in_16bits[b >> 48] + 48;
-    return -1;
-}
+// order; -1 for an empty bitboard. The processor's bit scan answers in one
+// instruction what first_bit_in_16bits answers for a slice; where the caller
+// has already tested the bitboard, the compiler drops the test for zero.
+inline int get_first_bitpos(bitboard b) { return b != 0 ? std::countr_zero(b) : -1; }

@@ -183,9 +183,13 @@ int parsemove(const char* line, Board** board_access, int* side, int* started) {
 
     const int result = game_ended(*board_access, histpos, *side);
     if (result == GAME_GOES_ON) return *started != 0 ? 1 : 0;
+    // A declined fifty-move draw plays on only in a game that was going on:
+    // in force mode the interface is still feeding moves and the engine must
+    // not start to think.
+    const bool was_started = *started != 0;
     *started = 0;
     const bool replier_ahead = result == FIFTY_MOVES && eval(side, *board_access) > 0;
-    if (announce_game_end(result, *board_access, histpos, *side, replier_ahead)) {
+    if (announce_game_end(result, *board_access, histpos, *side, replier_ahead) && was_started) {
         *started = 1;
         return 1;
     }
@@ -196,6 +200,12 @@ int parsemove(const char* line, Board** board_access, int* side, int* started) {
 
 void computer_make_move(Board** board_access, int* side, int* started) {
     const Move move = iterative_deepening_aspiration_search(*board_access, *side, KILLER_COUNT, histpos);
+    if (move.from == 0) {
+        // The game on the board is over: the search has said so, and the
+        // next game starts as usual.
+        *started = 0;
+        return;
+    }
     play_on_board(board_access, side, move);
     if (xboard_mode) {
         char text[6];
@@ -218,19 +228,25 @@ void computer_make_move(Board** board_access, int* side, int* started) {
 
 // ------------------------------------------------------------ the loop
 
-// The line ends at the first newline, which is dropped, or after 99
-// characters, or at the end of input; nothing else is ever removed from it.
+// The line ends at the first newline or at the end of input. Its first 99
+// characters are kept; the rest of a longer line is read and dropped, so
+// that the tail of an overlong line (say, a long comment in a result line)
+// never becomes a move or a command of its own. A carriage return just
+// before the line end goes too: a line from a Windows file, or from an
+// interface that writes Windows line ends, means what it says.
 int read_line(char* buffer) {
     int length = 0;
-    while (length < LINE_BUFFER_SIZE - 1) {
-        const int c = std::getchar();
-        if (c == EOF) {
-            if (length == 0) return 0;
-            break;
+    bool cut = false;  // characters were dropped after the last one kept
+    int c = std::getchar();
+    if (c == EOF) return 0;
+    for (; c != EOF && c != '\n'; c = std::getchar()) {
+        if (length < LINE_BUFFER_SIZE - 1) {
+            buffer[length++] = static_cast<char>(c);
+        } else {
+            cut = true;
         }
-        if (c == '\n') break;
-        buffer[length++] = static_cast<char>(c);
     }
+    if (!cut && length > 0 && buffer[length - 1] == '\r') length -= 1;
     buffer[length] = '\0';
     return 1;
 }

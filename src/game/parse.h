@@ -52,8 +52,10 @@ int parsemove(const char* line, Board** board_access, int* side, int* started);
 // Chooses, makes and announces the engine's move for *side.
 void computer_make_move(Board** board_access, int* side, int* started);
 
-// Reads one input line into buffer (LINE_BUFFER_SIZE bytes): at most 99
-// characters, up to and without the newline. Returns 0 at the end of input.
+// Reads one input line into buffer (LINE_BUFFER_SIZE bytes): its first 99
+// characters, without the newline and without one carriage return just
+// before it; the rest of a longer line is read and dropped. Returns 0 at
+// the end of input.
 int read_line(char* buffer);
 
 // The command loop: runs until "quit" or the end of input.

@@ -5,40 +5,6 @@
 #include "game/parse.h"
 #include "moves/moves.h"
 
-int get_othermove_movetype(const Board& b, int colour, bitboard to) {
-    return (to & b.all_pieces[opponent_of(colour)]) ? CAPTURE_MOVE : NORMAL_MOVE;
-}
-
-// A diagonal step onto an empty square can only be en passant.
-int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to) {
-    const bool last_rank = (to & pawn_lastrow[colour]) != 0;
-    if (to & b.all_pieces[opponent_of(colour)]) return last_rank ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
-    if (to & attack.pawn[colour][from_square])
-        return last_rank ? CAPTURE_MOVE | PASSANT_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE | PASSANT_MOVE;
-    return last_rank ? NORMAL_MOVE | QUEEN_PROMOTION_MOVE : NORMAL_MOVE;
-}
-
-// A king on its starting square moving two files is castling; whether the
-// move exists at all was decided by the generator.
-int get_kingmove_movetype(const Board& b, int colour, bitboard to) {
-    if (to & b.all_pieces[opponent_of(colour)]) return CAPTURE_MOVE;
-    if (colour == WHITE && (b.pieces[WHITE][KING] & square[60])) {
-        if (to == square[62] || to == square[58]) return CASTLING_MOVE;
-    }
-    if (colour == BLACK && (b.pieces[BLACK][KING] & square[4])) {
-        if (to == square[6] || to == square[2]) return CASTLING_MOVE;
-    }
-    return NORMAL_MOVE;
-}
-
-int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to) {
-    switch (piece) {
-        case PAWN: return get_pawnmove_movetype(b, colour, from_square, to);
-        case KING: return get_kingmove_movetype(b, colour, to);
-        default: return get_othermove_movetype(b, colour, to);
-    }
-}
-
 namespace {
 
 // There is no en-passant field in the position: a pawn may take en passant
@@ -84,22 +50,16 @@ bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
 
 namespace {
 
-// The king bitboard alone is moved to each trial square; the occupancy still
-// shows the king at home, which is where it stands for the sliders' lines.
-// The king is put back on its square once the first test has passed.
-bool castling_path_safe(Board& b, int colour, int home, int pass, int land) {
-    if (in_check(b, colour)) return false;
-    b.pieces[colour][KING] = square[pass];
-    bool safe = !in_check(b, colour);
-    if (safe) {
-        b.pieces[colour][KING] = square[land];
-        safe = !in_check(b, colour);
-    }
-    b.pieces[colour][KING] = square[home];
-    return safe;
+// The king may not castle out of, through or into an attack. The trial
+// squares are asked with the occupancy of the king at home, which is where
+// it stands for the sliders' lines.
+bool castling_path_safe(const Board& b, int colour, int home, int pass, int land) {
+    const int attacker = opponent_of(colour);
+    return !square_attacked(b, attacker, home) && !square_attacked(b, attacker, pass) &&
+           !square_attacked(b, attacker, land);
 }
 
-bitboard castling_targets(Board& b, int colour) {
+bitboard castling_targets(const Board& b, int colour) {
     const int home = colour == WHITE ? 60 : 4;
     const bitboard occ = b.all_pieces[WHITE] | b.all_pieces[BLACK];
     bitboard targets = 0;
@@ -116,7 +76,7 @@ bitboard castling_targets(Board& b, int colour) {
 
 }  // namespace
 
-bitboard generate_kingmoves(Board& b, int colour, int sq) {
+bitboard generate_kingmoves(const Board& b, int colour, int sq) {
     return (attack.king[sq] & ~b.all_pieces[colour]) | castling_targets(b, colour);
 }
 
@@ -124,25 +84,62 @@ namespace {
 
 // The targets of the piece of kind on sq, by that kind's own generator.
 template <int kind>
-inline bitboard piece_targets(Board& b, int colour, int sq, const PassantChance& chance) {
-    if constexpr (kind == PAWN) return pawn_targets(b, colour, sq, chance);
-    else if constexpr (kind == ROOK) return generate_rook_moves(b, colour, sq);
+inline bitboard piece_targets(const Board& b, int colour, int sq) {
+    if constexpr (kind == ROOK) return generate_rook_moves(b, colour, sq);
     else if constexpr (kind == KNIGHT) return generate_knight_moves(b, colour, sq);
     else if constexpr (kind == BISHOP) return generate_bishop_moves(b, colour, sq);
-    else if constexpr (kind == QUEEN) return generate_rook_moves(b, colour, sq) | generate_bishop_moves(b, colour, sq);
+    else if constexpr (kind == QUEEN) return (line_reach(b, sq) | diagonal_reach(b, sq)) & ~b.all_pieces[colour];
     else return generate_kingmoves(b, colour, sq);
 }
 
 // Appends an entry for every piece of kind with somewhere to go, from the
 // lowest square up; false, at once, when a piece reaches the opposing king.
+// count is the caller's local, so the compiler keeps it in a register rather
+// than storing it after every entry.
 template <int kind>
-inline bool add_pieces(Board& b, int colour, const PassantChance& chance, bitboard opposing_king, PieceMoves* list,
-                       int& count) {
+inline bool add_pieces(const Board& b, int colour, bitboard opposing_king, PieceMoves* list, int& count) {
     for (bitboard rest = b.pieces[colour][kind]; rest != 0; rest &= rest - 1) {
-        const int sq = get_first_bitpos(rest);
-        const bitboard targets = piece_targets<kind>(b, colour, sq, chance);
+        const bitboard targets = piece_targets<kind>(b, colour, get_first_bitpos(rest));
         if (targets & opposing_king) return false;
-        if (targets != 0) list[count++] = PieceMoves{square[sq], targets, kind};
+        if (targets != 0) list[count++] = PieceMoves{lowest_square(rest), targets, kind};
+    }
+    return true;
+}
+
+// The pawns' pushes are found for all of them at once: a pawn's single step
+// is the square in front of it when that square is in the set of empty
+// squares in front of a pawn, and its double step likewise. Each pawn then
+// takes its own squares out of these sets, its captures, and en passant.
+// The two rare cases, a pawn on its first or last rank (which the generator
+// reports) and a pawn that attacks the opposing king, are asked of all the
+// pawns at once too; only then does each pawn test them.
+template <int colour>
+inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, PieceMoves* list, int& count) {
+    const bitboard pawns = b.pieces[colour][PAWN];
+    if (pawns == 0) return true;
+    const PassantChance chance = passant_chance(b, colour, movenum);
+    const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
+    const bitboard enemy = b.all_pieces[opponent_of(colour)];
+    constexpr bool white = colour == WHITE;
+    const bitboard one_steps = (white ? pawns >> 8 : pawns << 8) & empty;
+    const bitboard two_steps = (white ? one_steps >> 8 : one_steps << 8) & empty & pawn_passantrow[colour];
+    constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
+    // Every square some pawn attacks: one step forward and one file aside,
+    // without wrapping round the board's edge.
+    constexpr bitboard FILE_A = 0x0101010101010101ULL;
+    constexpr bitboard FILE_H = 0x8080808080808080ULL;
+    const bitboard attacked = white ? ((pawns >> 9) & ~FILE_H) | ((pawns >> 7) & ~FILE_A)
+                                    : ((pawns << 9) & ~FILE_A) | ((pawns << 7) & ~FILE_H);
+    const bool careful = (pawns & EDGE_RANKS) || (attacked & opposing_king);
+    for (bitboard rest = pawns; rest != 0; rest &= rest - 1) {
+        const int sq = get_first_bitpos(rest);
+        const bitboard s = lowest_square(rest);
+        if (careful && (s & EDGE_RANKS)) std::printf("GENERATE_PAWNMOVES");
+        bitboard targets = ((white ? s >> 8 : s << 8) & one_steps) | ((white ? s >> 16 : s << 16) & two_steps) |
+                           (attack.pawn[colour][sq] & enemy);
+        if (s & chance.takers) targets |= chance.target;
+        if (careful && (targets & opposing_king)) return false;
+        if (targets != 0) list[count++] = PieceMoves{s, targets, PAWN};
     }
     return true;
 }
@@ -152,16 +149,15 @@ inline bool add_pieces(Board& b, int colour, const PassantChance& chance, bitboa
 // One loop per piece kind, in the order PAWN to KING and each kind from its
 // lowest square up: the searches try moves in this order, so it is part of
 // their behaviour.
-int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count) {
-    count = 0;
+int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     const bitboard king = b.pieces[opponent_of(colour)][KING];
-    const PassantChance chance = b.pieces[colour][PAWN] ? passant_chance(b, colour, movenum) : PassantChance{};
-    const bool legal = add_pieces<PAWN>(b, colour, chance, king, list, count) &&
-                       add_pieces<ROOK>(b, colour, chance, king, list, count) &&
-                       add_pieces<KNIGHT>(b, colour, chance, king, list, count) &&
-                       add_pieces<BISHOP>(b, colour, chance, king, list, count) &&
-                       add_pieces<QUEEN>(b, colour, chance, king, list, count) &&
-                       add_pieces<KING>(b, colour, chance, king, list, count);
+    int n = 0;
+    const bool pawns_legal = colour == WHITE ? add_pawns<WHITE>(b, movenum, king, list, n)
+                                             : add_pawns<BLACK>(b, movenum, king, list, n);
+    const bool legal = pawns_legal && add_pieces<ROOK>(b, colour, king, list, n) &&
+                       add_pieces<KNIGHT>(b, colour, king, list, n) && add_pieces<BISHOP>(b, colour, king, list, n) &&
+                       add_pieces<QUEEN>(b, colour, king, list, n) && add_pieces<KING>(b, colour, king, list, n);
+    count = n;
     return legal ? 0 : -1;
 }
 
@@ -172,13 +168,16 @@ void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMo
     const auto& own = b.pieces[colour];
     // A slider from target, stopping at the first piece of either colour,
     // reaches exactly the pieces that reach target along the same line.
-    const bitboard line_reach = generate_rook_moves(b, opponent, t);
-    const bitboard diagonal_reach = generate_bishop_moves(b, opponent, t);
+    const bitboard lines = line_reach(b, t);
+    const bitboard diagonals = diagonal_reach(b, t);
     const bitboard reaching[6] = {
-        own[PAWN] & attack.pawn[opponent][t], own[ROOK] & line_reach,
-        own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonal_reach,
-        own[QUEEN] & (line_reach | diagonal_reach), own[KING] & attack.king[t],
+        own[PAWN] & attack.pawn[opponent][t], own[ROOK] & lines,
+        own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonals,
+        own[QUEEN] & (lines | diagonals),     own[KING] & attack.king[t],
     };
+    // Most exchanges end where nothing more can take.
+    if ((reaching[PAWN] | reaching[ROOK] | reaching[KNIGHT] | reaching[BISHOP] | reaching[QUEEN] | reaching[KING]) == 0)
+        return;
     for (int kind = PAWN; kind <= KING; ++kind)
         for (bitboard rest = reaching[kind]; rest != 0; rest &= rest - 1)
             list[count++] = PieceMoves{square[get_first_bitpos(rest)], target, kind};

@@ -44,7 +44,42 @@ struct PieceMoves {
 // Room every caller provides: one entry per piece at most.
 constexpr int MOVE_LIST_SIZE = 16;
 
-int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to);
+// The type of a generated move. They are inline: the searches classify
+// every move they try, and inlined into a pass that knows whether its moves
+// capture, most of the tests fold away.
+inline int get_othermove_movetype(const Board& b, int colour, bitboard to) {
+    return (to & b.all_pieces[opponent_of(colour)]) ? CAPTURE_MOVE : NORMAL_MOVE;
+}
+
+// A diagonal step onto an empty square can only be en passant.
+inline int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to) {
+    const bool last_rank = (to & pawn_lastrow[colour]) != 0;
+    if (to & b.all_pieces[opponent_of(colour)]) return last_rank ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
+    if (to & attack.pawn[colour][from_square])
+        return last_rank ? CAPTURE_MOVE | PASSANT_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE | PASSANT_MOVE;
+    return last_rank ? NORMAL_MOVE | QUEEN_PROMOTION_MOVE : NORMAL_MOVE;
+}
+
+// A king on its starting square moving two files is castling; whether the
+// move exists at all was decided by the generator.
+inline int get_kingmove_movetype(const Board& b, int colour, bitboard to) {
+    if (to & b.all_pieces[opponent_of(colour)]) return CAPTURE_MOVE;
+    if (colour == WHITE && (b.pieces[WHITE][KING] & square[60])) {
+        if (to == square[62] || to == square[58]) return CASTLING_MOVE;
+    }
+    if (colour == BLACK && (b.pieces[BLACK][KING] & square[4])) {
+        if (to == square[6] || to == square[2]) return CASTLING_MOVE;
+    }
+    return NORMAL_MOVE;
+}
+
+inline int get_movetype(const Board& b, int colour, int from_square, int piece, bitboard to) {
+    switch (piece) {
+        case PAWN: return get_pawnmove_movetype(b, colour, from_square, to);
+        case KING: return get_kingmove_movetype(b, colour, to);
+        default: return get_othermove_movetype(b, colour, to);
+    }
+}
 
 // The lowest square of a non-empty bitboard, as a bitboard: target sets are
 // walked from a8 towards h1 by taking it and clearing it.
@@ -56,15 +91,11 @@ inline bitboard lowest_square(bitboard b) { return b & (~b + 1); }
 inline Move entry_move(const Board& b, int colour, const PieceMoves& entry, int from_square, bitboard to) {
     return Move{entry.from, to, entry.piece, get_movetype(b, colour, from_square, entry.piece, to), 0};
 }
-int get_pawnmove_movetype(const Board& b, int colour, int from_square, bitboard to);
-int get_othermove_movetype(const Board& b, int colour, bitboard to);
-int get_kingmove_movetype(const Board& b, int colour, bitboard to);
 
 // Fills list and count with the pseudo-legal moves of colour and returns 0;
 // returns -1 as soon as a piece of colour attacks the opposing king. The
-// history entry movenum - 1 is read as the last move, for en passant. The
-// king bitboard is moved and restored during the castling test.
-int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& count);
+// history entry movenum - 1 is read as the last move, for en passant.
+int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count);
 
 // Fills list and count with the pieces of colour that can move to target,
 // each with target as its only destination, in the order of
@@ -76,34 +107,53 @@ int generate_moves_ny(Board& b, int colour, int movenum, PieceMoves* list, int& 
 void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count);
 
 bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq);
-bitboard generate_kingmoves(Board& b, int colour, int sq);
+bitboard generate_kingmoves(const Board& b, int colour, int sq);
 
-// Squares reached along one line, up to and including the first blocker of
-// either colour, without the mover's own pieces.
-inline bitboard generate_horizontal_moves(const Board& b, int colour, int sq) {
+// Squares reached from sq along one line, up to and including the first
+// piece of either colour. The rank of sq is byte sq / 8 of the plain
+// numbering and its file byte sq % 8 of the 90-degree one; a diagonal's
+// place is read from diagonal_index.
+inline bitboard rank_reach(const Board& b, int sq) {
     const bitboard occ = b.all_pieces[WHITE] | b.all_pieces[BLACK];
-    const auto pattern = static_cast<int>((occ >> (8 * (sq / 8))) & 255);
-    return attack.hslider[sq][pattern] & ~b.all_pieces[colour];
+    return attack.hslider[sq][(occ >> (sq & 56)) & 255];
+}
+
+inline bitboard file_reach(const Board& b, int sq) {
+    const bitboard occ = b.rot90_pieces[WHITE] | b.rot90_pieces[BLACK];
+    return attack.vslider[sq][(occ >> ((sq & 7) * 8)) & 255];
+}
+
+inline bitboard NEdiag_reach(const Board& b, int sq) {
+    const bitboard occ = b.rotNE_pieces[WHITE] | b.rotNE_pieces[BLACK];
+    const DiagonalIndex& at = diagonal_index[sq];
+    return attack.sliderNE[sq][(occ >> at.ne_shift) & at.ne_mask];
+}
+
+inline bitboard NWdiag_reach(const Board& b, int sq) {
+    const bitboard occ = b.rotNW_pieces[WHITE] | b.rotNW_pieces[BLACK];
+    const DiagonalIndex& at = diagonal_index[sq];
+    return attack.sliderNW[sq][(occ >> at.nw_shift) & at.nw_mask];
+}
+
+inline bitboard line_reach(const Board& b, int sq) { return rank_reach(b, sq) | file_reach(b, sq); }
+
+inline bitboard diagonal_reach(const Board& b, int sq) { return NEdiag_reach(b, sq) | NWdiag_reach(b, sq); }
+
+// The same lines without the mover's own pieces.
+inline bitboard generate_horizontal_moves(const Board& b, int colour, int sq) {
+    return rank_reach(b, sq) & ~b.all_pieces[colour];
 }
 
 inline bitboard generate_vertical_moves(const Board& b, int colour, int sq) {
-    const bitboard occ = b.rot90_pieces[WHITE] | b.rot90_pieces[BLACK];
-    const auto pattern = static_cast<int>((occ >> ((rotate0to90[sq] / 8) * 8)) & 255);
-    return attack.vslider[sq][pattern] & ~b.all_pieces[colour];
+    return file_reach(b, sq) & ~b.all_pieces[colour];
 }
 
 inline bitboard generate_NEdiag_moves(const Board& b, int colour, int sq) {
-    const bitboard occ = b.rotNE_pieces[WHITE] | b.rotNE_pieces[BLACK];
-    const auto pattern = static_cast<int>((occ >> rotate0toNE[diagNE_start[sq]]) &
-                                          static_cast<bitboard>(ones[diagNE_length[sq]]));
-    return attack.sliderNE[sq][pattern] & ~b.all_pieces[colour];
+    return NEdiag_reach(b, sq) & ~b.all_pieces[colour];
 }
 
 inline bitboard generate_NWdiag_moves(const Board& b, int colour, int sq) {
-    const bitboard occ = b.rotNW_pieces[WHITE] | b.rotNW_pieces[BLACK];
-    const auto pattern = static_cast<int>((occ >> rotate0toNW[diagNW_start[sq]]) &
-                                          static_cast<bitboard>(ones[diagNW_length[sq]]));
-    return attack.sliderNW[sq][pattern] & ~b.all_pieces[colour];
+    return NWdiag_reach(b, sq) & ~b.all_pieces[colour];
 }
 
 inline bitboard generate_knight_moves(const Board& b, int colour, int sq) {
@@ -111,22 +161,41 @@ inline bitboard generate_knight_moves(const Board& b, int colour, int sq) {
 }
 
 inline bitboard generate_rook_moves(const Board& b, int colour, int sq) {
-    return generate_vertical_moves(b, colour, sq) | generate_horizontal_moves(b, colour, sq);
+    return line_reach(b, sq) & ~b.all_pieces[colour];
 }
 
 inline bitboard generate_bishop_moves(const Board& b, int colour, int sq) {
-    return generate_NEdiag_moves(b, colour, sq) | generate_NWdiag_moves(b, colour, sq);
+    return diagonal_reach(b, sq) & ~b.all_pieces[colour];
+}
+
+// True when a piece of attacker could capture on sq by its own rules, sq's
+// own occupant aside. Each of these relations is symmetric, so they are read
+// from sq's side: the pawns of attacker that capture onto sq stand on the
+// squares a pawn of the other colour would capture from sq, and a slider's
+// line from sq stops at the first piece of either colour, which is an
+// attacker when it is a slider of that line's kind. The empty-board lines
+// reject most positions before any slider lookup.
+inline bool square_attacked(const Board& b, int attacker, int sq) {
+    const auto& their = b.pieces[attacker];
+    if ((their[PAWN] & attack.pawn[opponent_of(attacker)][sq]) | (their[KNIGHT] & attack.knight[sq]) |
+        (their[KING] & attack.king[sq]))
+        return true;
+    const bitboard lines = their[ROOK] | their[QUEEN];
+    if ((lines & empty_board_lines[sq]) && (line_reach(b, sq) & lines)) return true;
+    const bitboard diagonals = their[BISHOP] | their[QUEEN];
+    return (diagonals & empty_board_diagonals[sq]) && (diagonal_reach(b, sq) & diagonals);
 }
 
 // Search ordering: mode 0 captures inside mask, 1 non-captures inside mask,
 // 2 captures outside it, 3 non-captures outside it. A capture is a target
 // holding an opposing piece, so en passant and castling count as quiet.
-inline bitboard get_pruned_targets(bitboard targets, int mode, bitboard mask, const Board& b, int colour) {
+// pass_squares is the set of squares a mode keeps, the same for every list
+// entry, so a search pass works it out once.
+inline bitboard pass_squares(int mode, bitboard mask, const Board& b, int colour) {
     const bitboard opponent = b.all_pieces[opponent_of(colour)];
-    switch (mode) {
-        case 0: return targets & opponent & mask;
-        case 1: return targets & ~opponent & mask;
-        case 2: return targets & opponent & ~mask;
-        default: return targets & ~opponent & ~mask;
-    }
+    return ((mode & 1) ? ~opponent : opponent) & (mode < 2 ? mask : ~mask);
+}
+
+inline bitboard get_pruned_targets(bitboard targets, int mode, bitboard mask, const Board& b, int colour) {
+    return targets & pass_squares(mode, mask, b, colour);
 }

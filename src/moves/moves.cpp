@@ -90,62 +90,6 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
     }
 }
 
-// A pawn checks along its capture squares only. They are taken from the
-// attack table rather than from the pawn's generated captures, which need an
-// occupied square: during the castling test the king stands on a trial
-// square that the occupancy still shows empty, and a pawn guarding f1 or d1
-// must stop the king from passing there all the same.
-//
-// Every attacking piece is asked through its own target generator. Before
-// that, a kind is skipped when none of its pieces stands where it could
-// reach the king on an empty board: these relations are symmetric, so the
-// squares are read from the king's side with one lookup per kind.
-int in_check(const Board& b, int colour) {
-    const int attacker = opponent_of(colour);
-    const bitboard king = b.pieces[colour][KING];
-    if (king == 0) return 0;
-    const auto& their = b.pieces[attacker];
-
-    bitboard pawn_reach = ~bitboard{0};
-    bitboard knight_reach = ~bitboard{0};
-    bitboard king_reach = ~bitboard{0};
-    bitboard line_reach = ~bitboard{0};
-    bitboard diagonal_reach = ~bitboard{0};
-    if ((king & (king - 1)) == 0) {
-        const int k = get_first_bitpos(king);
-        pawn_reach = attack.pawn[colour][k];
-        knight_reach = attack.knight[k];
-        king_reach = attack.king[k];
-        line_reach = empty_board_lines[k];
-        diagonal_reach = empty_board_diagonals[k];
-    }
-
-    // Most positions have no attacker in reach at all: one test of the five
-    // prefilters together answers them.
-    const bitboard pawns = their[PAWN] & pawn_reach;
-    const bitboard lines = (their[ROOK] | their[QUEEN]) & line_reach;
-    const bitboard knights = their[KNIGHT] & knight_reach;
-    const bitboard diagonals = (their[BISHOP] | their[QUEEN]) & diagonal_reach;
-    const bitboard kings = their[KING] & king_reach;
-    if ((pawns | lines | knights | diagonals | kings) == 0) return 0;
-
-    for (bitboard rest = their[PAWN] & pawn_reach; rest != 0; rest &= rest - 1)
-        if (attack.pawn[attacker][get_first_bitpos(rest)] & king) return 1;
-    for (bitboard rest = their[ROOK] & line_reach; rest != 0; rest &= rest - 1)
-        if (generate_rook_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
-    for (bitboard rest = their[KNIGHT] & knight_reach; rest != 0; rest &= rest - 1)
-        if (generate_knight_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
-    for (bitboard rest = their[BISHOP] & diagonal_reach; rest != 0; rest &= rest - 1)
-        if (generate_bishop_moves(b, attacker, get_first_bitpos(rest)) & king) return 1;
-    for (bitboard rest = their[QUEEN] & (line_reach | diagonal_reach); rest != 0; rest &= rest - 1) {
-        const int sq = get_first_bitpos(rest);
-        if ((generate_rook_moves(b, attacker, sq) | generate_bishop_moves(b, attacker, sq)) & king) return 1;
-    }
-    for (bitboard rest = their[KING] & king_reach; rest != 0; rest &= rest - 1)
-        if (attack.king[get_first_bitpos(rest)] & ~b.all_pieces[attacker] & king) return 1;
-    return 0;
-}
-
 int legal_move(Move move, Board& b, int movenum, int colour) {
     int wanted = move.type;
     if (wanted & PROMOTION_MASK) wanted = (wanted & ~PROMOTION_MASK) | QUEEN_PROMOTION_MOVE;

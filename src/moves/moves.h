@@ -3,15 +3,73 @@
 #pragma once
 
 #include "board/bitboards.h"
+#include "game/diverse.h"
 #include "moves/genmoves.h"
 
 // Copy-make: writes the position after move into out and never touches in.
 // bonus is added to the mover's capture_bonus on a capture or a promotion.
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
-// 1 when the king of colour is attacked, found by running the attacker's own
-// target generators from each of its pieces; else 0.
-int in_check(const Board& b, int colour);
+// Makes colour's capture move (en passant and a capturing promotion
+// included) in b itself, or takes it back: a second call with the same
+// arguments restores b exactly. victim is the kind of the captured piece.
+// In between, b is the position makemove gives only in what a search of
+// captures onto one square reads: the piece sets, each colour's plain
+// occupancy, and the rotated numberings of both colours together (the
+// sliders' lines), not each colour's own; castling rights, the fifty-move
+// counter and the capture bonus stay as they were. That search makes and
+// takes back its captures this way instead of copying the whole position
+// for each.
+//
+// Each change is one piece leaving a square it stands on or arriving on one
+// empty of its colour, so an exclusive or makes it and undoes it alike. An
+// ordinary capture leaves its square occupied, so of the rotated numberings
+// only the square the capturing piece left changes, and it is cleared in the
+// mover's alone; en passant, which empties a third square, changes them in
+// full. The square bits are read before the first store: the compiler cannot
+// tell that b is not the table.
+inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
+    const int opponent = opponent_of(colour);
+    const int to_sq = get_first_bitpos(move.to);
+    const int placed = (move.type & PROMOTION_MASK) ? promotion_piece[move.type & PROMOTION_MASK] : move.piece;
+    const OccupancyBits from = occupancy_bits[get_first_bitpos(move.from)];
+    b.pieces[colour][move.piece] ^= move.from;
+    b.pieces[colour][placed] ^= move.to;
+    if (!(move.type & PASSANT_MOVE)) {
+        b.pieces[opponent][victim] ^= move.to;
+        b.all_pieces[colour] ^= move.from | move.to;
+        b.all_pieces[opponent] ^= move.to;
+        b.rot90_pieces[colour] ^= from.rot90;
+        b.rotNE_pieces[colour] ^= from.rotNE;
+        b.rotNW_pieces[colour] ^= from.rotNW;
+        return;
+    }
+    const OccupancyBits to = occupancy_bits[to_sq];
+    const OccupancyBits taken = occupancy_bits[colour == WHITE ? to_sq + 8 : to_sq - 8];
+    b.pieces[opponent][victim] ^= taken.plain;
+    b.all_pieces[colour] ^= from.plain ^ to.plain;
+    b.rot90_pieces[colour] ^= from.rot90 ^ to.rot90;
+    b.rotNE_pieces[colour] ^= from.rotNE ^ to.rotNE;
+    b.rotNW_pieces[colour] ^= from.rotNW ^ to.rotNW;
+    b.all_pieces[opponent] ^= taken.plain;
+    b.rot90_pieces[opponent] ^= taken.rot90;
+    b.rotNE_pieces[opponent] ^= taken.rotNE;
+    b.rotNW_pieces[opponent] ^= taken.rotNW;
+}
+
+// 1 when the king of colour is attacked, found from the king's square with
+// the attack tables and the rotated occupancies (square_attacked); else 0.
+// That needs no occupant on the square: a king bitboard moved alone onto a
+// square the occupancy shows empty is tested there, a pawn guarding that
+// square counting, as the castling test asks of its trial squares. A
+// position with more than one king of colour is in check when any of them
+// is attacked.
+inline int in_check(const Board& b, int colour) {
+    const int attacker = opponent_of(colour);
+    for (bitboard rest = b.pieces[colour][KING]; rest != 0; rest &= rest - 1)
+        if (square_attacked(b, attacker, get_first_bitpos(rest))) return 1;
+    return 0;
+}
 
 // 1 when move is one of the generated moves of colour with the same type
 // (promotions compared as queen promotions) and leaves no own king in check.

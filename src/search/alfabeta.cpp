@@ -56,16 +56,19 @@ int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, in
     int best = static_score;
     // Every move here takes the same piece, without bonus.
     const int victim = count > 0 ? piece_on(position, opponent_of(colour), target) : PAWN;
-    Board child;
+    // Each capture is made in place and taken back (toggle_capture): below
+    // it only the pieces and the occupancies are read, and the score is
+    // carried down.
     for (int i = 0; i < count; ++i) {
         const int from_sq = get_first_bitpos(list[i].from);
         const Move move = entry_move(position, colour, list[i], from_sq, target);
-        makemove(position, child, colour, move, 0);
         (*historik)[movenum] = move;
         const int child_score =
             score_after_capture(static_score, colour, root_colour, victim, (move.type & PROMOTION_MASK) != 0, 0);
-        const int score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, target,
+        toggle_capture(position, colour, move, victim);
+        const int score = exchange(&position, colour, root_colour, other_node(node_type), alpha, beta, target,
                                    movenum + 1, child_score);
+        toggle_capture(position, colour, move, victim);
         if (score == ILLEGAL_MOVE_SCORE) continue;
         if (update_window(node_type, score, best, alpha, beta)) return best;
     }
@@ -93,6 +96,120 @@ QuietLeaves count_quiet_leaves(const Board& b, int colour, const PieceMoves& ent
     return outcome;
 }
 
+// What a node of alphabeta passes on to the search of its moves.
+struct Node {
+    Board* b;
+    int colour;  // the side to move
+    int root_colour;
+    int node_type;
+    int depth;
+    int movenum;
+};
+
+// The moves of a node with its generated list, searched in the order of
+// the passes. last_ply is depth == 1, fixed at compile time: the last full
+// ply scores its leaves in place (see below) and the plies above make every
+// move, and each gets a loop of its own without the other's tests.
+template <bool last_ply>
+int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, int count) {
+    Board* const b = node.b;
+    const int colour = node.colour;
+    int root_colour = node.root_colour;
+    const int node_type = node.node_type;
+    const int depth = node.depth;
+    const int movenum = node.movenum;
+    Board& position = *b;
+    const int opponent = opponent_of(colour);
+    const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
+    int best = initial;
+    const bitboard killer_squares = killers[depth];
+    int static_score = NOT_EVALUATED;
+
+    // Four passes: captures onto killer squares, quiet moves onto them,
+    // other captures, other quiet moves. The first two are skipped whole
+    // when no piece reaches a killer square.
+    bitboard reached = 0;
+    if (killer_squares != 0)
+        for (int i = 0; i < count; ++i) reached |= list[i].targets;
+    for (int mode = 0; mode < 4; ++mode) {
+        const bitboard selected = pass_squares(mode, killer_squares, position, colour);
+        if (mode < 2 && (reached & selected) == 0) continue;
+        const bool quiet_last_ply = last_ply && (mode & 1);
+        for (int i = 0; i < count; ++i) {
+            bitboard rest = list[i].targets & selected;
+            if (rest == 0) continue;
+            const int from_sq = get_first_bitpos(list[i].from);
+            if (quiet_last_ply && list[i].piece != PAWN) {
+                if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                const int score = quiet_leaf_score(position, list[i].piece, static_score);
+                switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
+                                           beta, movenum)) {
+                    case QuietLeaves::CUTOFF: killers[depth] |= lowest_square(rest); return best;
+                    case QuietLeaves::ABORTED: return 0;
+                    default: continue;
+                }
+            }
+            while (rest != 0) {
+                const bitboard to = lowest_square(rest);
+                rest &= ~to;
+                const Move move = entry_move(position, colour, list[i], from_sq, to);
+                int score = 0;
+                if constexpr (last_ply) {
+                    (*historik)[movenum] = move;
+                    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+                    const bool captures = (move.type & CAPTURE_MOVE) != 0;
+                    const int victim = captures ? captured_kind(position, opponent, move) : PAWN;
+                    if (captures && pieceval[victim] <= pieceval[move.piece]) {
+                        // A capture that can be answered goes on to the
+                        // exchange on its square, made in place there too.
+                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
+                        toggle_capture(position, colour, move, victim);
+                        score = exchange(b, colour, root_colour, other_node(node_type), alpha, beta, to, movenum + 1,
+                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
+                        toggle_capture(position, colour, move, victim);
+                        if (forfeit_guard.acted) return 0;
+                        if (score == ILLEGAL_MOVE_SCORE) continue;
+                    } else {
+                        // Every other move leads to a leaf scored without
+                        // being made. A pawn's step that does not promote
+                        // keeps the static score (quiet_leaf_score); a capture
+                        // of a dearer piece and a quiet promotion reset the
+                        // fifty-move counter and change only the material and
+                        // the bonus, so the leaf's eval is the static score
+                        // moved by them.
+                        if (count_unmade_leaf()) return 0;
+                        if (captures)
+                            score = score_after_capture(static_score, colour, root_colour, victim,
+                                                        (move.type & PROMOTION_MASK) != 0, depth);
+                        else if (move.type & PROMOTION_MASK)
+                            score = score_after_promotion(static_score, colour, root_colour, depth);
+                        else
+                            score = quiet_leaf_score(position, move.piece, static_score);
+                    }
+                } else {
+                    Board child;
+                    makemove(position, child, colour, move, depth);
+                    (*historik)[movenum] = move;
+                    score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
+                                      movenum + 1);
+                    if (forfeit_guard.acted) return 0;
+                    if (score == ILLEGAL_MOVE_SCORE) continue;
+                }
+                if (update_window(node_type, score, best, alpha, beta)) {
+                    killers[depth] |= to;
+                    return best;
+                }
+            }
+        }
+    }
+
+    if (best == initial) {
+        if (in_check(position, colour)) return node_type == MAX_NODE ? -(MATE_SCORE_BASE + depth) : MATE_SCORE_BASE + depth;
+        return 0;
+    }
+    return best;
+}
+
 }  // namespace
 
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
@@ -112,79 +229,10 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
     if (depth == 0) return eval(&root_colour, b);
 
-    Board& position = *b;
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
-    if (generate_moves_ny(position, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
-
-    const int opponent = opponent_of(colour);
-    const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
-    int best = initial;
-    const bitboard killer_squares = killers[depth];
-    int static_score = NOT_EVALUATED;
-    Board child;
-
-    // Four passes: captures onto killer squares, quiet moves onto them,
-    // other captures, other quiet moves.
-    for (int mode = 0; mode < 4; ++mode) {
-        for (int i = 0; i < count; ++i) {
-            bitboard rest = get_pruned_targets(list[i].targets, mode, killer_squares, position, colour);
-            if (rest == 0) continue;
-            const int from_sq = get_first_bitpos(list[i].from);
-            if (depth == 1 && (mode & 1) && list[i].piece != PAWN) {
-                if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                const int score = quiet_leaf_score(position, list[i].piece, static_score);
-                switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
-                                           beta, movenum)) {
-                    case QuietLeaves::CUTOFF: killers[depth] |= lowest_square(rest); return best;
-                    case QuietLeaves::ABORTED: return 0;
-                    default: continue;
-                }
-            }
-            while (rest != 0) {
-                const bitboard to = lowest_square(rest);
-                rest &= ~to;
-                const Move move = entry_move(position, colour, list[i], from_sq, to);
-                int score = 0;
-                if (depth == 1 && !(move.type & (CAPTURE_MOVE | PROMOTION_MASK))) {
-                    // A pawn's step that does not promote: the leaf below is
-                    // scored without being made (quiet_leaf_score).
-                    (*historik)[movenum] = move;
-                    if (count_unmade_leaf()) return 0;
-                    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                    score = quiet_leaf_score(position, move.piece, static_score);
-                } else {
-                    makemove(position, child, colour, move, depth);
-                    (*historik)[movenum] = move;
-                    // At the last ply a capture of a dearer piece is simply
-                    // counted; one that can be answered goes on to the
-                    // exchange on its square. A quiet promotion is scored as
-                    // made.
-                    const bool last_capture = depth == 1 && (move.type & CAPTURE_MOVE);
-                    const int victim = last_capture ? captured_kind(position, opponent, move) : PAWN;
-                    if (last_capture && pieceval[victim] <= pieceval[move.piece]) {
-                        if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
-                        score = exchange(&child, colour, root_colour, other_node(node_type), alpha, beta, to,
-                                         movenum + 1,
-                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
-                    } else
-                        score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta,
-                                          depth - 1, movenum + 1);
-                    if (forfeit_guard.acted) return 0;
-                    if (score == ILLEGAL_MOVE_SCORE) continue;
-                }
-                if (update_window(node_type, score, best, alpha, beta)) {
-                    killers[depth] |= to;
-                    return best;
-                }
-            }
-        }
-    }
-
-    if (best == initial) {
-        if (in_check(position, colour)) return node_type == MAX_NODE ? -(MATE_SCORE_BASE + depth) : MATE_SCORE_BASE + depth;
-        return 0;
-    }
-    return best;
+    if (generate_moves_ny(*b, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
+    const Node node{b, colour, root_colour, node_type, depth, movenum};
+    return depth == 1 ? search_moves<true>(node, alpha, beta, list, count)
+                      : search_moves<false>(node, alpha, beta, list, count);
 }

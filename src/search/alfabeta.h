@@ -27,15 +27,17 @@ extern bitboard* killers;
 // cleared; benchmarks read it as the signature of a search.
 extern std::uint64_t nodes_searched;
 
-// colour is the side that made the move leading to b, which is only read
-// (the castling test moves its king and puts it back); movenum is the history
-// index of the move made from b. Returns a fail-soft score or
-// ILLEGAL_MOVE_SCORE. Once the forfeit guard (game/timectrl.h) has acted, it
-// returns 0 at once from every node and the root discards the iteration.
+// colour is the side that made the move leading to b, which is left as it
+// was (the last full ply makes captures in b and takes them back); movenum
+// is the history index of the move made from b. Returns a fail-soft score
+// or ILLEGAL_MOVE_SCORE. Once the forfeit guard (game/timectrl.h) has
+// acted, it returns 0 at once from every node and the root discards the
+// iteration.
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
               int movenum);
 
-// Searches only captures onto target, standing pat on the static score.
+// Searches only captures onto target, standing pat on the static score. The
+// captures are made in b and taken back, so b is left as it was.
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum);
 

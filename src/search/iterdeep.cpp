@@ -17,12 +17,6 @@ namespace {
 constexpr int ASPIRATION_MARGIN = 50;
 constexpr int WIDENING_STEP = 100;
 
-[[noreturn]] void fatal_on_stdout(const char* message, const char* log_text) {
-    std::printf("%s\n", message);
-    debuglog(log_text);
-    std::exit(1);
-}
-
 int total_targets(const PieceMoves* list, int count) {
     int total = 0;
     for (int i = 0; i < count; ++i) total += bitcount(list[i].targets);
@@ -70,12 +64,13 @@ int search_iteration(Board* b, int colour, std::vector<Move>& moves, std::vector
     return best;
 }
 
-// Every legal root move whose score equals the best, in root order.
+// Every legal root move whose score equals the best, in root order; none
+// when the side to move is mated or stalemated.
 std::vector<Move> best_moves(const std::vector<Move>& moves) {
     std::vector<Move> legal;
     for (const Move& move : moves)
         if (move.value != ILLEGAL_MOVE_SCORE) legal.push_back(move);
-    if (legal.empty()) fatal_on_stdout("ERROR, NO LEGAL MOVE FOUND!", "ERROR, NO LEGAL MOVE FOUND!\n");
+    if (legal.empty()) return legal;
 
     std::vector<Move> best;
     int maximum = legal.front().value;
@@ -151,12 +146,19 @@ Move iterative_deepening_aspiration_search(Board* b, int colour, int killer_coun
     }
     disarm_forfeit_guard();
 
-    const std::vector<Move> candidates = best_moves(moves);
-    const Move result = candidates[static_cast<std::size_t>(get_random_number(static_cast<int>(candidates.size()) - 1))];
-
     b->capture_bonus[WHITE] = 0;
     b->capture_bonus[BLACK] = 0;
-    std::printf("Value = %d (ply = %d)\n", result.value, depth);
     killers = nullptr;
+
+    // A game that is over (asked to move on a mated or stalemated position)
+    // is no reason to end the program: the caller is told there is no move.
+    const std::vector<Move> candidates = best_moves(moves);
+    if (candidates.empty()) {
+        std::printf("ERROR, NO LEGAL MOVE FOUND!\n");
+        debuglog("ERROR, NO LEGAL MOVE FOUND!\n");
+        return Move{};
+    }
+    const Move result = candidates[static_cast<std::size_t>(get_random_number(static_cast<int>(candidates.size()) - 1))];
+    std::printf("Value = %d (ply = %d)\n", result.value, depth);
     return result;
 }

@@ -1,6 +1,6 @@
 // Game ends and long games in xboard force mode, where both sides' moves
 // come from the interface: mates, stalemate, the fifty-move rule claimed and
-// declined (and the engine's mate after it), "go" with no legal move, and a
+// declined (and the engine's mate after it), "go" when the game is over, and a
 // game long enough to grow the history three times.
 #include <string>
 #include <vector>
@@ -84,11 +84,12 @@ TEST(GameEnd, FiftyMoveRuleClaimedWhenTheReplierIsNotAhead) {
 }
 
 // The hundredth quiet half-move hands the move to a side that is a pawn up,
-// so the draw is declined, the game is on again and the engine answers,
-// even in force mode. In the first game White, to reply, has won a pawn and
-// Black's pawn move restarted the count. In the second Black has won a
-// pawn and White's king is open to Qh4 as in the fool's mate: the engine's
-// mate ends the game although the fifty-move count has run out.
+// so the draw is declined. In force mode that is all: the interface is still
+// feeding moves, so the engine does not start to think; on "go" it plays on.
+// In the first game White, to reply, has won a pawn and Black's pawn move
+// restarted the count. In the second Black has won a pawn and White's king
+// is open to Qh4 as in the fool's mate: the engine's mate ends the game
+// although the fifty-move count has run out.
 TEST(GameEnd, FiftyMoveRuleDeclinedWhenTheReplierIsAhead) {
     struct Case {
         const char* name;
@@ -108,11 +109,15 @@ TEST(GameEnd, FiftyMoveRuleDeclinedWhenTheReplierIsAhead) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> moves = c.moves;
         for (int i = 0; i < 100; ++i) moves.push_back(c.cycle[i % 4]);
-        const RunResult r = run_vidro("xboard\nnew\n" + c.clocks + "force\n" + lines_of(moves) + "quit\n");
+        Position p = initial_position();
+        for (const std::string& m : moves) p = moved(p, m);
+        const RunResult r =
+            run_vidro("xboard\nnew\n" + c.clocks + "force\n" + lines_of(moves) + "dumpa\ngo\nquit\n");
         EXPECT_EQ(r.exit_code, 0);
 
         OutputReader out(r.out);
         ASSERT_TRUE(out.text(XBOARD_START));
+        ASSERT_TRUE(out.diagram(p)) << "no engine move before go";
         ASSERT_TRUE(out.search(nullptr));
         std::string reply;
         ASSERT_TRUE(out.engine_move(&reply));
@@ -126,28 +131,37 @@ TEST(GameEnd, FiftyMoveRuleDeclinedWhenTheReplierIsAhead) {
 
         const std::string last = moves.back();
         EXPECT_TRUE(has_lines_in_order(r.log, {last, "xboard's move: " + last,
-                                               "Draw according to the 50 move rule possible",
+                                               "Draw according to the 50 move rule possible", "dumpa", "go",
                                                "engine's move: move " + reply}));
         EXPECT_EQ(count_of(r.log, "claimed"), 0u);
+        EXPECT_EQ(count_of(r.log, "engine's move"), 1u);
         EXPECT_EQ(count_of(r.log, "output sent = "), c.result.empty() ? 0u : 1u);
     }
 }
 
-// "go" for a side that is mated: the search finds no legal move, which is
-// fatal: the message on standard output and in the log (with an empty line
-// after it), and status 1.
-TEST(GameEnd, GoForAMatedSideStopsWithNoLegalMove) {
-    const RunResult r = run_vidro("xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ntime 1\ngo\nquit\n");
+// "go" for the side mated by the fool's mate: the engine finds no legal
+// move and says so (on standard output, and in the log with an empty line
+// after it), the game ends, and the program goes on reading: the next "new"
+// starts a game as usual and the engine answers e2e4.
+TEST(GameEnd, NoLegalMoveEndsTheGameAndTheProgramGoesOn) {
+    const std::string no_move = "ERROR, NO LEGAL MOVE FOUND!\n";
+    const RunResult r =
+        run_vidro("xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ntime 1\ngo\nnew\ntime 100\ne2e4\nquit\n");
     ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, ">");
-    const std::string tail = "\n\nERROR, NO LEGAL MOVE FOUND!\n";
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
-    EXPECT_TRUE(r.out.starts_with(XBOARD_START + "0-1 {Black mates}\nBranch factor = ")) << r.out;
-    const std::string log_tail = "go\nERROR, NO LEGAL MOVE FOUND!\n\n";
-    ASSERT_GE(r.log.size(), log_tail.size());
-    EXPECT_EQ(r.log.substr(r.log.size() - log_tail.size()), log_tail) << r.log;
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_TRUE(r.out.starts_with(XBOARD_START + "0-1 {Black mates}\nBranch factor = ")) << r.out;
+    const std::size_t error = r.out.find("\n\n" + no_move);
+    ASSERT_NE(error, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Value = "), r.out.find("Value = ", error)) << "no value line for the mated side";
+
+    OutputReader second_game(r.out.substr(error + 2 + no_move.size()));
+    std::string reply;
+    ASSERT_TRUE(second_game.search(nullptr));
+    ASSERT_TRUE(second_game.engine_move(&reply));
+    EXPECT_TRUE(second_game.at_end());
+    EXPECT_TRUE(has_lines_in_order(r.log, {"go", "ERROR, NO LEGAL MOVE FOUND!", "", "new", "time 100", "e2e4",
+                                           "xboard's move: e2e4", "engine's move: move " + reply, "quit"}))
+        << r.log;
 }
 
 // 246 half-moves: the history storage grows at the 45th, the 145th and the

@@ -1,6 +1,7 @@
-// Awkward input: lines longer than the 99-character buffer, empty lines,
-// bytes above 0x7f and NUL bytes. The program reads 99 characters at a
-// time, treats text as ending at a NUL, and never crashes.
+// Awkward input: lines longer than the 99-character buffer, Windows line
+// ends, empty lines, bytes above 0x7f and NUL bytes. The program keeps the
+// first 99 characters of a line, drops a carriage return before the
+// newline, treats text as ending at a NUL, and never crashes.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,24 +16,82 @@ using namespace std::string_literals;
 
 const std::string XBOARD_START = std::string(BANNER) + "\n";
 
-// 150 characters are read as a 99-character line and a 51-character line.
-TEST(InputRobustness, LongLineIsReadInTwoPiecesAtTheConsole) {
-    const RunResult r = run_vidro(std::string(150, 'x') + "\nvisa\nquit\n");
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string(BANNER) + std::string(NOT_A_COMMAND) + std::string(NOT_A_COMMAND) +
-                         diagram(initial_position()));
-    EXPECT_EQ(r.err, ">>>>");
+// Only the first 99 characters of a line count; the rest of it is read and
+// dropped, so that no tail of a long line is ever taken for a command or a
+// move. A line of exactly 99 characters is one line, with nothing left over.
+TEST(InputRobustness, LongLineIsCutAfter99CharactersAtTheConsole) {
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"150 letters", std::string(150, 'x')},
+        {"exactly 99 letters", std::string(99, 'x')},
+        {"100 letters", std::string(100, 'x')},
+        {"a quit after 99 spaces", std::string(99, ' ') + "quit"},
+        {"a move after 99 spaces", std::string(99, ' ') + "e2e4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run_vidro("starta\n" + c.line + "\nvisa\nquit\n");
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, std::string(BANNER) + std::string(NOT_A_COMMAND) + diagram(initial_position()));
+        EXPECT_EQ(r.err, ">>>>");
+    }
 }
 
-TEST(InputRobustness, LongLineIsReadInTwoPiecesInXboardMode) {
-    const std::string head(99, 'a'), tail(51, 'b');
-    const RunResult r = run_vidro("xboard\n" + head + tail + "\nquit\n");
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, XBOARD_START + "Error (unknown command): " + head + "\nError (unknown command): " + tail + "\n");
-    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard\n" + head + "\nunknown input received = \"" + head +
-                         "\"\n" + tail + "\nunknown input received = \"" + tail + "\"\nquit\n");
+// In xboard mode the tail of a long result comment, or of any long line,
+// is neither a move nor a command: the board is still the initial position.
+TEST(InputRobustness, LongLineIsCutAfter99CharactersInXboardMode) {
+    const std::string comment = "result 1/2-1/2 {" + std::string(83, 'c');
+    ASSERT_EQ(comment.size(), 99u);
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string kept;     // what is read of it
+        std::string answer;   // what the engine prints for it
+    };
+    const Case cases[] = {
+        {"a move at the end of a long result comment", comment + "d2d4}", comment, ""},
+        {"150 letters", std::string(99, 'a') + std::string(51, 'b'), std::string(99, 'a'),
+         "Error (unknown command): " + std::string(99, 'a') + "\n"},
+        {"exactly 99 letters", std::string(99, 'a'), std::string(99, 'a'),
+         "Error (unknown command): " + std::string(99, 'a') + "\n"},
+        {"a quit after 99 spaces", std::string(99, ' ') + "quit", std::string(99, ' '),
+         "Error (unknown command): " + std::string(99, ' ') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run_vidro("xboard\nnew\nforce\n" + c.line + "\ndumpa\nquit\n");
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, XBOARD_START + c.answer + diagram(initial_position()));
+        EXPECT_TRUE(has_lines_in_order(r.log, {"force", c.kept, "dumpa", "quit"})) << r.log;
+        EXPECT_EQ(count_of(r.log, "xboard's move"), 0u);
+    }
+}
+
+// A line that ends in a carriage return before its newline, as from a
+// Windows file or an interface that writes Windows line ends, is the same
+// line without it, commands and moves alike, in both modes. Only one is
+// dropped, and only just before the line end.
+TEST(InputRobustness, CarriageReturnBeforeTheNewlineIsDropped) {
+    const RunResult console = run_vidro("visa\r\nstarta\r\ninst\r\nquit\r\nvisa\n");
+    ASSERT_TRUE(console.exited);
+    EXPECT_EQ(console.exit_code, 0);
+    EXPECT_EQ(console.out, std::string(BANNER) + diagram(initial_position()) +
+                               settings_text(Player::human, Player::computer, false, true))
+        << "nothing after quit";
+    EXPECT_EQ(console.err, ">>>>");
+
+    const Position after_e4 = moved(initial_position(), "e2e4");
+    const RunResult xboard = run_vidro("xboard\r\nnew\r\nforce\r\ne2e4\r\ne7\re5\r\r\ndumpa\r\nquit\r\ndumpa\n");
+    ASSERT_TRUE(xboard.exited);
+    EXPECT_EQ(xboard.exit_code, 0);
+    EXPECT_EQ(xboard.out, XBOARD_START + "Error (unknown command): e7\re5\r\n" + diagram(after_e4));
+    EXPECT_EQ(xboard.log, std::string(LOG_SEPARATOR) + "xboard\nnew\nforce\ne2e4\nxboard's move: e2e4\ne7\re5\r\n" +
+                              "unknown input received = \"e7\re5\r\"\ndumpa\nquit\n");
 }
 
 // Empty lines only prompt again at the console; a line holding only a NUL

@@ -377,14 +377,19 @@ class Soak {
     const end = gameEnd(this.chess);
     let replies = false;
     const want = [];
+    const wasStarted = this.started;
     if (end === null) replies = this.started;
     else {
       this.started = false;
       if (end === 'fifty') {
         if (materialFor(this.chess, side) > 0 && this.chess.moves().length > 0) {
-          this.started = true; // the replying side is ahead: it declines and plays on
-          replies = true;
-          this.declinedFifty.opponent += 1;
+          // The replying side is ahead: it declines, and in a game in
+          // progress plays on; in force mode nothing more happens.
+          if (wasStarted) {
+            this.started = true;
+            replies = true;
+            this.declinedFifty.opponent += 1;
+          }
         } else if (materialFor(this.chess, side) > 0) {
           // Ahead, but without a move: the mate or stalemate stands.
           const text = this.chess.isCheckmate() ? mateText(side) : STALEMATE_TEXT;
@@ -409,7 +414,8 @@ class Soak {
     return replies;
   }
 
-  async go() {
+  // clocks: the centiseconds [own, opp] to send, instead of random figures.
+  async go(clocks = null) {
     if (this.chess.turn() === 'w') {
       this.whitePlayer = COMPUTER;
       this.blackPlayer = HUMAN;
@@ -418,7 +424,10 @@ class Soak {
       this.whitePlayer = HUMAN;
     }
     this.started = true;
-    this.sendClocks();
+    if (clocks) {
+      this.engine.send(`time ${clocks[0]}`);
+      this.engine.send(`otim ${clocks[1]}`);
+    } else this.sendClocks();
     this.engine.send('go');
     this.takeEngineMove(await this.sync(), '"go"');
   }
@@ -587,7 +596,7 @@ class Soak {
 // Endings that the random games seldom reach, played in force mode: a mate
 // and a stalemate given by the opponent's move, the fifty-move rule reached
 // by the opponent's move with equal material (claimed) and with the side to
-// move ahead (the engine declines and plays on, in force mode too), and by
+// move ahead (declined; the engine plays on after "go"), and by
 // the engine's own move, claimed when level and declined when ahead.
 // Knights out and back: plies half-moves that neither capture nor move a
 // pawn, the first pair of moves for the side to move.
@@ -626,18 +635,24 @@ const SET_PIECES = [
     goAfter: true,
     expect: (s) => !s.over && s.started && s.totals.engineMoves === 1,
   },
+  // In force mode the side a pawn up declines the draw without a move; "go"
+  // then makes it play on.
   {
     name: 'fifty moves, the side to move a pawn up',
     moves: ['e2e4', 'd7d5', 'e4d5', 'c7c6', ...shuffle(100, ['g1f3', 'f3g1'], ['g8h6', 'h6g8'])],
-    expect: (s) => !s.over && s.started,
+    goAfter: true,
+    expect: (s) => !s.over && s.started && s.totals.engineMoves === 1,
   },
-  // Black a pawn up, White's king open to Qh4 as in the fool's mate; the
-  // opponent's hundredth quiet half-move hands the move to the engine, which
-  // mates with a quiet move that the fifty-move test hides from its
-  // announcement.
+  // Black a pawn up, White's king open to Qh4 as in the fool's mate; after
+  // the opponent's hundredth quiet half-move "go" hands the move to the
+  // engine, which mates with a quiet move that the fifty-move test hides
+  // from its announcement. Seeing the mate takes a search of three plies,
+  // so the engine is given the time for it.
   {
     name: 'a mate by the engine after fifty moves, a pawn up',
     moves: ['b2b4', 'e7e5', 'f2f3', 'f8b4', 'g2g4', ...shuffle(100, ['b8c6', 'c6b8'], ['g1h3', 'h3g1'])],
+    goAfter: true,
+    goClocks: [300, 300],
     expect: (s) => s.over?.text === '0-1 {Black mates}' && s.unannounced.length === 0 && s.totals.engineMoves === 1,
   },
 ];
@@ -658,7 +673,7 @@ Soak.prototype.setPiece = async function (piece, cap) {
     if (piece.colourBeforeLast && i === piece.moves.length - 1) await this.colourCommand();
     await this.humanMove(this.chess.moves({ verbose: true }).find((m) => moveText(m) === text));
   }
-  if (piece.goAfter) await this.go();
+  if (piece.goAfter) await this.go(piece.goClocks);
   this.boardEnded();
   const probe = {
     over: this.over,

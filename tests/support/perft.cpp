@@ -59,7 +59,9 @@ std::uint64_t tree_nodes(Board& b, int colour, int depth, int movenum, bool refe
 // off every line on which an enemy slider could stand behind it, cannot
 // uncover its own king (which is not in check): it is counted unmade. The
 // king's moves, en passant (which empties two squares of a rank), and the
-// moves of a possibly pinned piece are made and tested.
+// moves of a possibly pinned piece are made and tested. The counting is a
+// bit count per entry.
+COUNTS_BITS
 std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
@@ -75,9 +77,9 @@ std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
             if (entry.piece == PAWN) {
                 counted &= ~(attack.pawn[colour][get_first_bitpos(entry.from)] & ~enemy);  // en passant
                 if (counted & pawn_lastrow[colour])
-                    nodes += static_cast<std::uint64_t>(3 * bitcount(counted & pawn_lastrow[colour]));
+                    nodes += static_cast<std::uint64_t>(3 * std::popcount(counted & pawn_lastrow[colour]));
             }
-            nodes += static_cast<std::uint64_t>(bitcount(counted));
+            nodes += static_cast<std::uint64_t>(std::popcount(counted));
         }
         const bitboard made = entry.targets & ~counted;
         if (made == 0) continue;

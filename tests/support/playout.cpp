@@ -34,6 +34,19 @@ std::vector<Move> legal_moves(Board& b, int colour, int movenum) {
 
 }  // namespace
 
+std::vector<Move> generated_moves(const Board& b, int colour, int movenum) {
+    std::vector<Move> moves;
+    PieceMoves list[MOVE_LIST_SIZE];
+    int count = 0;
+    if (generate_moves_ny(b, colour, movenum, list, count) != 0) return moves;
+    for (int i = 0; i < count; ++i) {
+        const int from_sq = get_first_bitpos(list[i].from);
+        for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1)
+            moves.push_back(entry_move(b, colour, list[i], from_sq, lowest_square(rest)));
+    }
+    return moves;
+}
+
 std::vector<PlayoutPosition> random_playout_positions(std::uint32_t seed, int games, int plies) {
     std::mt19937 random(seed);
     std::vector<PlayoutPosition> positions;

@@ -25,6 +25,11 @@ std::vector<PlayoutPosition> random_playout_positions(std::uint32_t seed, int ga
 // The position of a FEN, its en-passant square turned into the last move.
 PlayoutPosition position_from_fen(const char* fen);
 
+// The pseudo-legal moves of colour in b, in generation order, each typed as
+// the searches type it (promotions as queens); empty when colour could take
+// the opposing king.
+std::vector<Move> generated_moves(const Board& b, int colour, int movenum);
+
 // Puts p's last move into a cleared history and returns the index of the
 // move to be made from p.
 int history_for(const PlayoutPosition& p);

@@ -38,17 +38,25 @@ TEST_F(FiftyMoveEnd, MateOnTheHundredthQuietPlyEndsTheGameWhenTheMatedSideIsAhea
     EXPECT_EQ(log_text(), "xboard's move: d1d8\noutput sent = 1-0 {White mates}\n");
 }
 
-TEST_F(FiftyMoveEnd, AheadWithAMoveToPlayTheGameGoesOn) {
-    // The same count run out by Rd7: Black, ahead, can still move.
+// The same count run out by Rd7: Black, ahead, can still move, and declines
+// the draw. In a game in progress the game goes on and the engine replies; in
+// force mode (no game in progress) the move is made and nothing else happens.
+TEST_F(FiftyMoveEnd, AheadWithAMoveToPlayTheGameGoesOnIfItWasGoingOn) {
     xboard_mode = 1;
-    int side = setup_position("7k/6pp/8/8/ppp1p3/8/6K1/3R4 w - - 99 60", *board);
-    int started = 1;
-    testing::internal::CaptureStdout();
-    const int reply = parsemove("d1d7", &board, &side, &started);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(reply, 1);
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(log_text(), "xboard's move: d1d7\nDraw according to the 50 move rule possible\n");
+    for (const int was_started : {1, 0}) {
+        SCOPED_TRACE(was_started == 1 ? "game in progress" : "force mode");
+        clear_log();
+        int side = setup_position("7k/6pp/8/8/ppp1p3/8/6K1/3R4 w - - 99 60", *board);
+        int started = was_started;
+        testing::internal::CaptureStdout();
+        const int reply = parsemove("d1d7", &board, &side, &started);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(reply, was_started);
+        EXPECT_EQ(started, was_started);
+        EXPECT_EQ(side, BLACK);
+        EXPECT_EQ(board->plies_to_draw, 0) << "the move is made";
+        EXPECT_EQ(log_text(), "xboard's move: d1d7\nDraw according to the 50 move rule possible\n");
+    }
 }
 
 TEST_F(FiftyMoveEnd, EnginesMoveThatStalematesOnTheHundredthQuietPlyEndsTheGame) {

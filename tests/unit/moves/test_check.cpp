@@ -1,9 +1,12 @@
-// Check detection: each kind of attacker, blocked lines, and the castling
-// trial in which the king bitboard stands on a square the occupancy shows
-// empty.
+// Check detection: each kind of attacker, blocked lines, a king bitboard
+// standing on a square the occupancy shows empty (the squares the castling
+// test asks about), and the test from the king's square against the
+// attackers' own generation.
 #include <gtest/gtest.h>
 
 #include "moves/moves.h"
+#include "support/check_reference.h"
+#include "support/playout.h"
 #include "support/position.h"
 
 namespace {
@@ -50,9 +53,10 @@ TEST(InCheck, Cases) {
     }
 }
 
-// During the castling test only the king bitboard moves; the occupancy still
-// holds the king at home, so a rook behind the king sees nothing past e1,
-// while the attack of the trial square itself counts.
+// With only the king bitboard moved, the occupancy still holds the king at
+// home, so a rook behind the king sees nothing past e1, while the attack of
+// the trial square itself counts: the castling test asks its squares with
+// this occupancy.
 TEST(InCheck, KingBitboardOnATrialSquare) {
     Board b;
     setup_position("4k3/8/8/8/8/8/8/r3K2R w K - 0 1", b);
@@ -64,6 +68,34 @@ TEST(InCheck, KingBitboardOnATrialSquare) {
     ASSERT_EQ(in_check(b, WHITE), 0);
     b.pieces[WHITE][KING] = square[sq("f1")];
     EXPECT_EQ(in_check(b, WHITE), 1);  // the pawn guards the empty f1
+}
+
+// The test from the king's square against every attacker's own generation,
+// for both kings of positions from random games, and for each king moved
+// alone onto every empty square, as the castling test moves it: the
+// occupancy then still shows it at home, which may block a line.
+TEST(InCheck, FromTheKingAgreesWithTheAttackersGeneration) {
+    const std::vector<PlayoutPosition> positions = random_playout_positions(11, 30, 160);
+    ASSERT_FALSE(positions.empty());
+    int checks = 0;
+    int trials = 0;
+    for (const PlayoutPosition& p : positions) {
+        for (int colour : {WHITE, BLACK}) {
+            Board b = p.board;
+            ASSERT_EQ(in_check(b, colour), in_check_by_generation(b, colour));
+            checks += in_check(b, colour);
+            const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
+            for (bitboard rest = empty; rest != 0; rest &= rest - 1) {
+                b.pieces[colour][KING] = lowest_square(rest);
+                const int expected = in_check_by_generation(b, colour);
+                ASSERT_EQ(in_check(b, colour), expected) << get_first_bitpos(rest);
+                trials += expected;
+            }
+        }
+    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(checks, 50);
+    EXPECT_GT(trials, 1000);
 }
 
 }  // namespace

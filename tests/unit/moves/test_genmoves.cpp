@@ -147,7 +147,7 @@ void check_castling(const CastlingCase& c, int colour) {
     const bitboard king = targets_of(g, home);
     EXPECT_EQ((king & square[home + 2]) != 0, c.short_side) << "short";
     EXPECT_EQ((king & square[home - 2]) != 0, c.long_side) << "long";
-    // The trial moves of the king bitboard are undone.
+    // The castling test leaves the position as it was.
     EXPECT_TRUE(same_board(b, before));
 }
 

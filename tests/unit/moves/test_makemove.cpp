@@ -8,6 +8,7 @@
 #include "game/parse.h"
 #include "helpers.h"
 #include "moves/moves.h"
+#include "support/playout.h"
 #include "support/position.h"
 
 using moves_test::expect_consistent;
@@ -332,6 +333,56 @@ TEST(MakeMove, InvariantsHoldAlongPlayedGames) {
             side = side == WHITE ? BLACK : WHITE;
         }
     }
+}
+
+// A capture made in place gives the pieces, each colour's occupancy and
+// the rotated occupancies of both colours together of the copy makemove
+// writes, and made a second time restores the position exactly: every
+// capture (en passant and capturing promotions included) of positions from
+// random games.
+// Both colours' occupancy together in each rotated numbering.
+struct Occupied {
+    bitboard rot90;
+    bitboard rotNE;
+    bitboard rotNW;
+};
+
+Occupied occupied(const Board& b) {
+    return {b.rot90_pieces[WHITE] | b.rot90_pieces[BLACK], b.rotNE_pieces[WHITE] | b.rotNE_pieces[BLACK],
+            b.rotNW_pieces[WHITE] | b.rotNW_pieces[BLACK]};
+}
+
+TEST(MakeMove, CaptureInPlaceAgreesWithTheCopyAndTakesItselfBack) {
+    const std::vector<PlayoutPosition> positions = random_playout_positions(13, 40, 160);
+    int captures = 0;
+    int passant = 0;
+    int promotions = 0;
+    for (const PlayoutPosition& p : positions) {
+        const Board& before = p.board;
+        const std::vector<Move> moves = generated_moves(before, p.colour, history_for(p));
+        ASSERT_FALSE(moves.empty());
+        for (const Move& m : moves) {
+            if (!(m.type & CAPTURE_MOVE)) continue;
+            const int victim = m.type & PASSANT_MOVE ? PAWN : piece_on(before, opponent_of(p.colour), get_first_bitpos(m.to));
+            Board copied;
+            makemove(before, copied, p.colour, m, 0);
+            Board in_place = before;
+            toggle_capture(in_place, p.colour, m, victim);
+            ASSERT_EQ(in_place.pieces, copied.pieces) << get_first_bitpos(m.from) << "-" << get_first_bitpos(m.to);
+            ASSERT_EQ(in_place.all_pieces, copied.all_pieces);
+            ASSERT_EQ(occupied(in_place).rot90, occupied(copied).rot90);
+            ASSERT_EQ(occupied(in_place).rotNE, occupied(copied).rotNE);
+            ASSERT_EQ(occupied(in_place).rotNW, occupied(copied).rotNW);
+            toggle_capture(in_place, p.colour, m, victim);
+            ASSERT_TRUE(same_board(in_place, before));
+            ++captures;
+            passant += (m.type & PASSANT_MOVE) != 0;
+            promotions += (m.type & PROMOTION_MASK) != 0;
+        }
+    }
+    EXPECT_GT(captures, 5000);
+    EXPECT_GT(passant, 0);
+    EXPECT_GT(promotions, 0);
 }
 
 }  // namespace

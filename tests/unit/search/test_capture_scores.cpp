@@ -4,7 +4,8 @@
 // Checked against eval of the position the capture makes, on every capture
 // of the search suite's positions and of thousands of random playouts, for
 // both root colours, with the bonus of the quiescence search (0) and of the
-// last full ply (1).
+// last full ply (1). A promotion that captures nothing, which the last full
+// ply scores without making it, is checked the same way.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,6 +26,23 @@ int victim_of(const Board& b, int colour, const Move& move) {
     return -1;
 }
 
+// A promotion that captures nothing, by score_after_promotion, against
+// eval of the made position, for both bonuses and root colours; 1 when all
+// agree.
+int quiet_promotion_agrees(const Board& b, int colour, const Move& move) {
+    for (int bonus : {0, 1}) {
+        Board child;
+        makemove(b, child, colour, move, bonus);
+        for (int root : {WHITE, BLACK}) {
+            const int before = eval(&root, &b);
+            EXPECT_EQ(score_after_promotion(before, colour, root, bonus), eval(&root, &child))
+                << squares_of(move) << " bonus " << bonus;
+            if (score_after_promotion(before, colour, root, bonus) != eval(&root, &child)) return 0;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 TEST(CaptureScores, AsTheEvaluationOfTheMadePosition) {
@@ -32,6 +50,7 @@ TEST(CaptureScores, AsTheEvaluationOfTheMadePosition) {
     for (const SuitePosition& s : SUITE) positions.push_back(position_from_fen(s.fen));
     int compared = 0;
     int promotions = 0;
+    int quiet_promotions = 0;
     for (const PlayoutPosition& p : positions) {
         Board b = p.board;
         const int movenum = history_for(p);
@@ -42,7 +61,10 @@ TEST(CaptureScores, AsTheEvaluationOfTheMadePosition) {
             const int from_sq = get_first_bitpos(list[i].from);
             for (bitboard rest = list[i].targets; rest != 0; rest &= rest - 1) {
                 const Move move = entry_move(b, p.colour, list[i], from_sq, lowest_square(rest));
-                if (!(move.type & CAPTURE_MOVE)) continue;
+                if (!(move.type & CAPTURE_MOVE)) {
+                    if (move.type & PROMOTION_MASK) quiet_promotions += quiet_promotion_agrees(b, p.colour, move);
+                    continue;
+                }
                 const int victim = victim_of(b, p.colour, move);
                 ASSERT_GE(victim, PAWN) << squares_of(move);
                 const bool promotes = (move.type & PROMOTION_MASK) != 0;
@@ -62,4 +84,5 @@ TEST(CaptureScores, AsTheEvaluationOfTheMadePosition) {
     }
     EXPECT_GT(compared, 50000);
     EXPECT_GT(promotions, 20);
+    EXPECT_GT(quiet_promotions, 20);
 }

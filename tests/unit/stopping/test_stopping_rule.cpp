@@ -238,3 +238,37 @@ TEST_F(StoppingRule, ForfeitGuardActsOnlyInXboardModeAtNineTenthsOfTheClock) {
         EXPECT_FALSE(forfeit_guard.armed) << "disarmed when the search returns";
     }
 }
+
+// The forecast at its edge. From a search that stopped after iteration P,
+// the time for the move is set to the forecast after iteration P - 1 (with
+// the same clock, every iteration ends at the same time): equal to it, the
+// next iteration does not fit and the search stops at P - 1; one
+// millisecond more, iteration P is searched, and the search then stops
+// there, as before.
+TEST_F(StoppingRule, ForecastJustUnderTheTimeForTheMoveDeepensOnceMore) {
+    struct Case {
+        const char* fen;
+        int own_ms;
+        std::uint64_t nodes_per_ms;
+    };
+    const Case cases[] = {{INITIAL, 300000, 2000}, {KIWIPETE, 60000, 5000}, {RUY_LOPEZ, 20000, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + ", " + std::to_string(c.own_ms) + " ms");
+        const Printed first = timed_search(c.fen, c.own_ms, FakeClock{c.nodes_per_ms}, false).printed;
+        ASSERT_GE(first.pairs.size(), 2u);
+        const int stopped_at = first.ply;
+        ASSERT_LT(stopped_at, KILLER_COUNT);
+        const TimePair before_last = first.pairs[first.pairs.size() - 2];
+        ASSERT_GT(before_last.elapsed, 0) << "the iteration before the last takes time on this clock";
+        const auto forecast = static_cast<int>(std::int64_t{first.branch} * before_last.elapsed / 3);
+
+        for (const int per_move : {forecast, forecast + 1}) {
+            SCOPED_TRACE("time for the move " + std::to_string(per_move) + ", forecast " + std::to_string(forecast));
+            const Printed p = timed_search(c.fen, per_move * FIRST_MOVE_DIVISOR, FakeClock{c.nodes_per_ms}, false).printed;
+            ASSERT_FALSE(p.pairs.empty());
+            EXPECT_EQ(p.pairs.back().per_move, per_move);
+            EXPECT_EQ(p.ply, per_move > forecast ? stopped_at : stopped_at - 1);
+            EXPECT_EQ(p.pairs[static_cast<std::size_t>(stopped_at - 3)].elapsed, before_last.elapsed);
+        }
+    }
+}

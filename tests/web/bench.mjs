@@ -1,0 +1,90 @@
+// The benchmark page in Chromium: vidro-bench compiled to WebAssembly runs
+// perft and the fixed-depth search suite; its output is printed. With
+// --native, the native vidro-bench runs the same, the search suite's
+// signature (each position's move, score and nodes, and the total) must be
+// the same in both, and the speeds are set side by side. Times are printed,
+// never judged.
+//
+//   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH]
+import { execFileSync } from 'node:child_process'
+import { existsSync } from 'node:fs'
+import { join } from 'node:path'
+import { parseArgs } from 'node:util'
+import { findChromium, launch, loadDeps, serve, skip, watch } from './browser.mjs'
+
+const TEST = 'web_bench'
+const { values: options } = parseArgs({
+  options: {
+    dist: { type: 'string' },
+    deps: { type: 'string' },
+    native: { type: 'string' },
+    perft: { type: 'string', default: '5' },
+    chromium: { type: 'string' },
+  },
+})
+if (!existsSync(join(options.dist, 'bench.html'))) skip(TEST, `no benchmark page in ${options.dist} (the web build was skipped or failed)`)
+const { playwright } = loadDeps(options.deps, TEST)
+const chromium = findChromium(options.chromium)
+if (!chromium) skip(TEST, 'Chromium not found; as root: apt-get install chromium')
+
+async function runInBrowser() {
+  const server = await serve(options.dist)
+  const browser = await launch(playwright, chromium)
+  try {
+    const page = await browser.newPage()
+    const problems = watch(page, server.url)
+    await page.goto(`${server.url}bench.html?perft=${options.perft}`)
+    await page.waitForFunction(() => document.body.dataset.status, null, { timeout: 240_000, polling: 200 })
+    const status = await page.evaluate(() => document.body.dataset.status)
+    const output = await page.textContent('#output')
+    return { status, output, problems }
+  } finally {
+    await browser.close()
+    server.stop()
+  }
+}
+
+function runNative() {
+  const run = (...args) => execFileSync(options.native, args, { encoding: 'utf8' })
+  return `$ vidro-bench --perft ${options.perft}\n${run('--perft', options.perft)}$ vidro-bench --search\n${run('--search')}`
+}
+
+// The suite's rows without their times: "#  position  move  value  nodes".
+function signature(output) {
+  return output.split('\n')
+    .filter((line) => /^(\d+ |\s+total \(signature\))/.test(line))
+    .map((line) => line.replace(/\s+[\d.]+(\s+(ok|CHANGED))?\s*$/, '').replace(/\s+/g, ' ').trim())
+}
+
+const figure = (output, pattern) => Number(pattern.exec(output)?.[1])
+const speeds = (output) => ({
+  perft: figure(output, /^perft \d+ nodes \d+ seconds [\d.]+ Mnps ([\d.]+)/m),
+  search: figure(output, /^nodes per second: (\d+)/m),
+})
+
+const failures = []
+const wasm = await runInBrowser()
+console.log('WebAssembly in Chromium:')
+console.log(wasm.output)
+if (wasm.status !== 'ok') failures.push(`the benchmark page reports ${wasm.status}`)
+for (const problem of wasm.problems) failures.push(problem)
+const wasmSignature = signature(wasm.output)
+if (wasmSignature.length === 0) failures.push('the benchmark page printed no search suite')
+
+if (options.native) {
+  const native = runNative()
+  console.log('native:')
+  console.log(native)
+  const nativeSignature = signature(native)
+  if (wasmSignature.join('\n') !== nativeSignature.join('\n')) {
+    failures.push(`the search signatures differ:\nWebAssembly:\n${wasmSignature.join('\n')}\nnative:\n${nativeSignature.join('\n')}`)
+  } else {
+    console.log(`the search signature is the same in both: ${wasmSignature.at(-1)}`)
+  }
+  const [w, n] = [speeds(wasm.output), speeds(native)]
+  console.log(`perft ${options.perft}: ${w.perft} Mnps in WebAssembly, ${n.perft} native: native is ${(n.perft / w.perft).toFixed(2)}x as fast`)
+  console.log(`search suite: ${w.search} nodes/s in WebAssembly, ${n.search} native: native is ${(n.search / w.search).toFixed(2)}x as fast`)
+}
+
+for (const failure of failures) console.log(`FAILED: ${failure}`)
+process.exit(failures.length > 0 ? 1 : 0)

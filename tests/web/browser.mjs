@@ -1,0 +1,80 @@
+// What the browser tests share: the page's server (web/serve.mjs on a free
+// port) and Debian's Chromium, started headless through playwright-core,
+// with every console error and failed request of the page collected.
+import { spawn } from 'node:child_process'
+import { existsSync } from 'node:fs'
+import { createRequire } from 'node:module'
+import { fileURLToPath } from 'node:url'
+import { delimiter, join, resolve } from 'node:path'
+
+const SERVE = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url))
+export const SKIP = 77
+
+// Prints why the test is skipped, in the form make test reports, and stops.
+export function skip(test, reason) {
+  console.log(`${test}: skipped, ${reason}`)
+  process.exit(SKIP)
+}
+
+export function loadDeps(depsDir, test) {
+  const require = createRequire(join(resolve(depsDir), 'package.json'))
+  try {
+    return { playwright: require('playwright-core'), chessjs: require('chess.js') }
+  } catch {
+    skip(test, `playwright-core or chess.js is not installed in ${depsDir} (npm ci failed or npm is missing)`)
+  }
+}
+
+// Chromium: the path given, else $CHROMIUM, else chromium on PATH.
+export function findChromium(given) {
+  const onPath = (process.env.PATH ?? '').split(delimiter).filter(Boolean)
+    .flatMap((dir) => ['chromium', 'chromium-browser'].map((name) => join(dir, name)))
+  return [given, process.env.CHROMIUM, ...onPath].find((path) => path && existsSync(path)) ?? null
+}
+
+// Serves dir; resolves to {url, stop}.
+export function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [SERVE, dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] })
+    server.on('error', reject)
+    server.on('exit', (code) => reject(new Error(`the page's server stopped (${code})`)))
+    server.stdout.setEncoding('utf8')
+    server.stdout.on('data', (text) => {
+      const match = /http:\/\/localhost:(\d+)\//.exec(text)
+      if (match) resolve({ url: `http://127.0.0.1:${match[1]}/`, stop: () => server.kill() })
+    })
+  })
+}
+
+// The switches this machine's closed network needs, and a profile of its own.
+export async function launch(playwright, executablePath) {
+  return playwright.chromium.launch({
+    executablePath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  })
+}
+
+// Collects the page's console errors, uncaught exceptions and requests that
+// leave the page's own server.
+export function watch(page, origin) {
+  const problems = []
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`)
+  })
+  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`))
+  page.on('worker', (worker) => {
+    worker.on('console', (message) => {
+      if (message.type() === 'error') problems.push(`worker console error: ${message.text()}`)
+    })
+  })
+  page.on('request', (request) => {
+    const url = request.url()
+    if (!url.startsWith(origin) && !url.startsWith('blob:') && !url.startsWith('data:')) {
+      problems.push(`request outside the page's server: ${url}`)
+    }
+  })
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`))
+  return problems
+}

@@ -1,0 +1,268 @@
+// The page in Chromium, played as a person would: clicks on the board, a
+// random legal move each turn (chess.js, from a fixed seed). Every engine
+// move must be legal, arrive within the engine's clock and be shown on the
+// board; the clocks must run, the result must be shown and agree with the
+// position, the PGN download must hold the game, and the console must stay
+// free of errors. A move the rules forbid must be refused on the board.
+// The page is offline from the first game on: it needs nothing but what it
+// loaded, a new engine too. Screenshots of each final position go to the
+// output folder. An engine that cannot start, or cannot read its input on
+// a page served without cross-origin isolation, must be reported in words,
+// with a new game that works.
+//
+//   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
+import { existsSync, mkdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { parseArgs } from 'node:util'
+import { findChromium, launch, loadDeps, serve, skip, watch } from './browser.mjs'
+import { clickMove, clockOf, readPage, squareCentres, waitForPly } from './page.mjs'
+
+const TEST = 'web_play'
+const { values: options } = parseArgs({
+  options: {
+    dist: { type: 'string' },
+    deps: { type: 'string' },
+    out: { type: 'string' },
+    chromium: { type: 'string' },
+    seed: { type: 'string', default: '17' },
+  },
+})
+if (!existsSync(join(options.dist, 'index.html'))) skip(TEST, `no page in ${options.dist} (the web build was skipped or failed)`)
+const { playwright, chessjs } = loadDeps(options.deps, TEST)
+const { Chess } = chessjs
+const chromium = findChromium(options.chromium)
+if (!chromium) skip(TEST, 'Chromium not found; as root: apt-get install chromium')
+mkdirSync(options.out, { recursive: true })
+
+// The person's dice: mulberry32 from the seed, the same throws every run
+// (the engine's answers depend on its clock, so the games may differ).
+let seed = Number(options.seed) >>> 0
+function random() {
+  seed = (seed + 0x6d2b79f5) >>> 0
+  let t = seed
+  t = Math.imul(t ^ (t >>> 15), t | 1)
+  t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
+  return ((t ^ (t >>> 14)) >>> 0) / 4294967296
+}
+
+const failures = []
+function check(condition, what) {
+  if (!condition) failures.push(what)
+  return condition
+}
+class Stop extends Error {}
+function ensure(condition, what) {
+  if (!check(condition, what)) throw new Stop(what)
+}
+
+const placement = (chess) => chess.fen().split(' ')[0]
+const pieceCount = (chess) => chess.board().flat().filter(Boolean).length
+
+// The board must come to show the position of chess, once its animation
+// is over: the position it holds, and as many pieces drawn.
+async function checkBoard(page, chess, when) {
+  const wanted = { fen: placement(chess), pieces: pieceCount(chess) }
+  const shown = await page.waitForFunction(
+    ({ fen, pieces }) => document.getElementById('board').dataset.fen === fen
+      && document.querySelectorAll('#board .pieces g[data-piece]').length === pieces,
+    wanted, { timeout: 3000 },
+  ).then(() => true, () => false)
+  if (shown) return
+  const now = await readPage(page)
+  check(false, `${when}: the board shows ${now.fen} with ${now.pieces} pieces drawn, not ${wanted.fen} with ${wanted.pieces}`)
+}
+
+function checkResult(shown, chess, personColour) {
+  const match = /^(1-0|0-1|1\/2-1\/2) \((.*)\): (you win|Vidro wins|a draw)$/.exec(shown.status)
+  ensure(match, `the result is not shown as a result: "${shown.status}"`)
+  const [, result, reason] = match
+  const halfmoves = Number(chess.fen().split(' ')[4])
+  const holds = {
+    'White mates': chess.isCheckmate() && result === '1-0',
+    'Black mates': chess.isCheckmate() && result === '0-1',
+    Stalemate: chess.isStalemate() && result === '1/2-1/2',
+    '50 move rule': halfmoves >= 100 && result === '1/2-1/2',
+    'Draw by repetition': chess.isThreefoldRepetition() && result === '1/2-1/2',
+    'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
+  }[reason]
+  check(holds === true, `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
+  return { result, reason }
+}
+
+// Plays one game to its end from the page's current new game.
+async function playGame(page, personColour, label) {
+  const chess = new Chess()
+  const engineColour = personColour === 'w' ? 'b' : 'w'
+  let shown = await readPage(page)
+  const startClock = clockOf(shown, engineColour)
+  let engineThinking = 0
+  let personThinking = 0
+  for (;;) {
+    const ply = chess.history().length
+    if (chess.turn() === personColour) {
+      shown = await readPage(page)
+      if (shown.state !== 'playing') break
+      const moves = chess.moves({ verbose: true })
+      ensure(moves.length > 0, `${label}: no move for the person but the game is not over: ${shown.status}`)
+      const move = moves[Math.floor(random() * moves.length)]
+      const started = Date.now()
+      await clickMove(page, await squareCentres(page), move)
+      chess.move(move)
+      shown = await waitForPly(page, ply, 5000)
+      personThinking += (Date.now() - started) / 1000
+      ensure(shown.moves.length === ply + 1 && shown.moves[ply] === move.san,
+        `${label}: the person's move ${move.san} is not in the move list: ${shown.moves.slice(-3).join(' ')}`)
+    } else {
+      const clock = clockOf(await readPage(page), engineColour)
+      const started = Date.now()
+      shown = await waitForPly(page, ply, (clock + 10) * 1000)
+      if (shown.moves.length === ply) break
+      const took = (Date.now() - started) / 1000
+      engineThinking += took
+      check(took <= clock + 0.5, `${label}: Vidro's move ${ply + 1} took ${took.toFixed(1)} s with ${clock} s on its clock`)
+      const san = shown.moves[ply]
+      let move = null
+      try {
+        move = chess.move(san)
+      } catch {
+        ensure(false, `${label}: Vidro's move ${san} is illegal in ${chess.fen()}`)
+      }
+      await checkBoard(page, chess, `${label}, after Vidro's ${move.san}`)
+    }
+  }
+  shown = await readPage(page)
+  ensure(shown.state === 'over', `${label}: the game stopped without a result: ${shown.status} ${shown.problem ?? ''}`)
+  await checkBoard(page, chess, `${label}, final position`)
+  check(shown.moves.join(' ') === chess.history().join(' '), `${label}: the move list differs from the game`)
+  const { result, reason } = checkResult(shown, chess, personColour)
+  check(!/loses on time/.test(reason), `${label}: the game was lost on time: ${shown.status}`)
+  check(engineThinking < 1 || clockOf(shown, engineColour) < startClock,
+    `${label}: Vidro's clock did not run (${startClock} s at the start, ${clockOf(shown, engineColour)} s at the end)`)
+  console.log(`${label}: ${chess.history().length} plies, ${result} {${reason}}, Vidro thought ${engineThinking.toFixed(1)} s, the person ${personThinking.toFixed(1)} s`)
+  await page.screenshot({ path: join(options.out, `${label}.png`) })
+  return chess
+}
+
+async function newGame(page, colour, timeControl) {
+  await page.selectOption('#colour', colour)
+  await page.selectOption('#time-control', timeControl)
+  await page.click('#new-game')
+  await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 0
+    && ['playing', 'failed'].includes(document.getElementById('status').dataset.state))
+  const shown = await readPage(page)
+  ensure(shown.state === 'playing', `a new game does not start: ${shown.problem}`)
+}
+
+// The PGN the page offers must hold the game and its result.
+async function checkPgn(page, chess, label) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-pgn')])
+  const text = readFileSync(await download.path(), 'utf8')
+  const loaded = new Chess()
+  try {
+    loaded.loadPgn(text)
+  } catch (error) {
+    check(false, `${label}: the PGN download does not load: ${error.message}`)
+    return
+  }
+  check(loaded.history().join(' ') === chess.history().join(' '), `${label}: the PGN holds other moves`)
+  check(/\[Result "(1-0|0-1|1\/2-1\/2)"\]/.test(text), `${label}: the PGN has no result`)
+}
+
+// The first game starts with the page: White, at the default time control.
+// A click on the opponent's piece, and a move the rules forbid, change nothing.
+async function checkOpening(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', null, { timeout: 20000 })
+  check(await page.evaluate(() => crossOriginIsolated), 'the page is not cross-origin isolated')
+  check(await page.inputValue('#time-control') === '40/5', 'the default time control is not 40 moves in 5 minutes')
+  const before = await readPage(page)
+  const centres = await squareCentres(page)
+  await clickMove(page, centres, { from: 'e2', to: 'e5' })
+  await clickMove(page, centres, { from: 'd7', to: 'd5' })
+  await page.waitForTimeout(1200)
+  const after = await readPage(page)
+  check(after.moves.length === 0 && after.fen === before.fen && after.status === 'Your move',
+    `a move the rules forbid was played: ${after.moves.join(' ')} ${after.fen}`)
+  check(clockOf(after, 'w') < clockOf(before, 'w'),
+    `the person's clock does not run: ${before.clocks[1].time}, then ${after.clocks[1].time}`)
+}
+
+// An engine that cannot start (its WebAssembly does not load): the page
+// must say so in words and offer a new game, which then plays.
+async function checkEngineFailure(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  try {
+    const page = await context.newPage()
+    await context.route('**/*.wasm', (route) => route.fulfill({ status: 200, contentType: 'application/wasm', body: 'not a module' }))
+    await page.goto(url)
+    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+    ensure(told, 'a broken engine goes unreported')
+    const text = await page.textContent('#problem .text')
+    check(/engine/i.test(text), `the report of the broken engine does not say what broke: "${text}"`)
+    await context.unroute('**/*.wasm')
+    await page.click('#problem-new-game')
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move'
+      && document.getElementById('problem').hidden, null, { timeout: 20000 })
+    await clickMove(page, await squareCentres(page), { from: 'e2', to: 'e4' })
+    const shown = await waitForPly(page, 1, 20000)
+    check(shown.moves.length === 2, `after the report, a new game gets no answer: ${shown.status} ${shown.problem ?? ''}`)
+  } finally {
+    await context.close()
+  }
+}
+
+// A server without the headers of cross-origin isolation: the engine cannot
+// read its input there, and the page must say so.
+async function checkWithoutIsolation(browser, url) {
+  const context = await browser.newContext()
+  try {
+    await context.route('**/*', async (route) => {
+      const response = await route.fetch()
+      const headers = { ...response.headers() }
+      delete headers['cross-origin-opener-policy']
+      delete headers['cross-origin-embedder-policy']
+      await route.fulfill({ response, headers })
+    })
+    const page = await context.newPage()
+    await page.goto(url)
+    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+    const text = told ? await page.textContent('#problem .text') : ''
+    check(/cross-origin isolated/.test(text), `a page without cross-origin isolation does not say why the engine cannot play: "${text}"`)
+  } finally {
+    await context.close()
+  }
+}
+
+const started = Date.now()
+const server = await serve(options.dist)
+const browser = await launch(playwright, chromium)
+try {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 700 } })
+  const page = await context.newPage()
+  const problems = watch(page, server.url)
+  await page.goto(server.url)
+  await checkOpening(page)
+  await context.setOffline(true)
+  // A new game while the engine thinks starts a new engine, offline; the
+  // first game is that one, the second starts after the end of the first,
+  // the engine playing White.
+  await newGame(page, 'b', '40/5')
+  await newGame(page, 'w', '40/1')
+  const first = await playGame(page, 'w', 'game-1')
+  await checkPgn(page, first, 'game-1')
+  await newGame(page, 'b', '40/1')
+  await playGame(page, 'b', 'game-2')
+  for (const problem of problems) check(false, problem)
+  await checkEngineFailure(browser, server.url)
+  await checkWithoutIsolation(browser, server.url)
+} catch (error) {
+  if (!(error instanceof Stop)) failures.push(`the test stopped: ${error.stack ?? error}`)
+} finally {
+  await browser.close()
+  server.stop()
+}
+console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s, screenshots in ${options.out}`)
+if (failures.length > 0) {
+  for (const failure of failures) console.log(`FAILED: ${failure}`)
+  process.exit(1)
+}
+console.log(`${TEST}: passed`)

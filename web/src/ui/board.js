@@ -1,0 +1,92 @@
+// The board: cm-chessboard with moves by dragging or clicking, the legal
+// targets of the piece taken up shown as dots, the last move marked, and a
+// dialog for the piece a pawn promotes to. A move the rules forbid is put
+// back at once; only legal moves reach onMove.
+import { Chessboard, COLOR, FEN, INPUT_EVENT_TYPE } from 'cm-chessboard/src/Chessboard.js'
+import { MARKER_TYPE, Markers } from 'cm-chessboard/src/extensions/markers/Markers.js'
+import { PROMOTION_DIALOG_RESULT_TYPE, PromotionDialog } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js'
+import 'cm-chessboard/assets/chessboard.css'
+import 'cm-chessboard/assets/extensions/markers/markers.css'
+import 'cm-chessboard/assets/extensions/promotion-dialog/promotion-dialog.css'
+import piecesUrl from 'cm-chessboard/assets/pieces/standard.svg?url'
+import markersUrl from 'cm-chessboard/assets/extensions/markers/markers.svg?url'
+
+const colourOf = { w: COLOR.white, b: COLOR.black }
+
+export class BoardView {
+  // legalMoves(square): chess.js's verbose moves from square;
+  // onMove({from, to, promotion}): a legal move made on the board.
+  constructor(element, { legalMoves, onMove }) {
+    this.element = element
+    this.legalMoves = legalMoves
+    this.onMove = onMove
+    this.fen = FEN.start
+    this.board = new Chessboard(element, {
+      position: FEN.start,
+      assetsUrl: './',
+      style: { pieces: { file: piecesUrl }, animationDuration: 150 },
+      extensions: [
+        { class: Markers, props: { sprite: markersUrl, autoMarkers: null } },
+        { class: PromotionDialog },
+      ],
+    })
+  }
+
+  orient(colour) {
+    this.board.setOrientation(colourOf[colour])
+  }
+
+  async show(fen, lastMove) {
+    this.fen = fen
+    this.board.removeMarkers(MARKER_TYPE.square)
+    if (lastMove) {
+      this.board.addMarker(MARKER_TYPE.square, lastMove.from)
+      this.board.addMarker(MARKER_TYPE.square, lastMove.to)
+    }
+    await this.board.setPosition(fen, true)
+    // The position on show, for whoever reads the page (the browser test).
+    this.element.dataset.fen = this.board.getPosition()
+  }
+
+  allowMoves(colour) {
+    this.board.disableMoveInput()
+    if (colour) this.board.enableMoveInput((event) => this.input(event), colourOf[colour])
+  }
+
+  input(event) {
+    switch (event.type) {
+      case INPUT_EVENT_TYPE.moveInputStarted: {
+        const moves = this.legalMoves(event.squareFrom)
+        for (const move of moves) this.board.addMarker(MARKER_TYPE.dot, move.to)
+        return moves.length > 0
+      }
+      case INPUT_EVENT_TYPE.validateMoveInput:
+        return this.validate(event.squareFrom, event.squareTo)
+      case INPUT_EVENT_TYPE.moveInputCanceled:
+      case INPUT_EVENT_TYPE.moveInputFinished:
+        this.board.removeMarkers(MARKER_TYPE.dot)
+        return true
+      default:
+        return true
+    }
+  }
+
+  validate(from, to) {
+    const moves = this.legalMoves(from).filter((move) => move.to === to)
+    if (moves.length === 0) return false
+    if (moves[0].promotion) {
+      this.board.showPromotionDialog(to, colourOf[moves[0].color], (choice) => {
+        if (choice.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
+          this.onMove({ from, to, promotion: choice.piece.charAt(1) })
+        } else {
+          this.board.setPosition(this.fen, true)
+        }
+      })
+      return true
+    }
+    // The board finishes its own move first; the game then shows the new
+    // position (a castling rook, a pawn taken en passant).
+    setTimeout(() => this.onMove({ from, to }))
+    return true
+  }
+}
