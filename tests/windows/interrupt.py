@@ -10,7 +10,8 @@ debug log, which in xboard mode records every line.
 
     interrupt.py PREFIX VIDRO_EXE WORK
 
-Exit status 0 passed, 1 failed, 77 skipped (no wine, or no program).
+Exit status 0 passed, 1 failed, 77 skipped (no wine, no program or no
+pseudo-terminal).
 """
 import os
 import pty
@@ -141,6 +142,12 @@ def main():
         return 77
     if not os.path.isfile(exe):
         print(f'{NAME}: skipped, {exe} was not built (windows_build says why)')
+        return 77
+    try:
+        for end in os.openpty():
+            os.close(end)
+    except OSError as e:
+        print(f'{NAME}: skipped, this machine gives no pseudo-terminal ({e})')
         return 77
     shutil.rmtree(work, ignore_errors=True)
     failed = 0
