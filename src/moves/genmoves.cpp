@@ -27,16 +27,24 @@ PassantChance passant_chance(const Board& b, int colour, int movenum) {
     return chance;
 }
 
+// The squares that the pawns of colour on the squares of pawns step to,
+// onto empty squares: one step forward, and a second from there, which
+// lands on the double-step rank only for a pawn from its start rank.
+struct PawnSteps {
+    bitboard one;
+    bitboard two;
+};
+
+inline PawnSteps pawn_steps(bitboard pawns, int colour, bitboard empty) {
+    const bitboard one = (colour == WHITE ? pawns >> 8 : pawns << 8) & empty;
+    return {one, (colour == WHITE ? one >> 8 : one << 8) & empty & pawn_passantrow[colour]};
+}
+
 inline bitboard pawn_targets(const Board& b, int colour, int sq, const PassantChance& chance) {
     if (sq < 8 || sq > 55) std::printf("GENERATE_PAWNMOVES");
     const bitboard s = square[sq];
-    const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
-
-    const bitboard one_step = (colour == WHITE ? s >> 8 : s << 8) & empty;
-    // A second step from the first lands on the double-step rank only when
-    // the pawn started on its own start rank.
-    const bitboard two_steps = (colour == WHITE ? one_step >> 8 : one_step << 8) & empty & pawn_passantrow[colour];
-    bitboard targets = one_step | two_steps;
+    const PawnSteps steps = pawn_steps(s, colour, ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]));
+    bitboard targets = steps.one | steps.two;
     targets |= attack.pawn[colour][sq] & b.all_pieces[opponent_of(colour)];
     if (s & chance.takers) targets |= chance.target;
     return targets;
@@ -118,11 +126,9 @@ inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, Piece
     const bitboard pawns = b.pieces[colour][PAWN];
     if (pawns == 0) return true;
     const PassantChance chance = passant_chance(b, colour, movenum);
-    const bitboard empty = ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]);
     const bitboard enemy = b.all_pieces[opponent_of(colour)];
     constexpr bool white = colour == WHITE;
-    const bitboard one_steps = (white ? pawns >> 8 : pawns << 8) & empty;
-    const bitboard two_steps = (white ? one_steps >> 8 : one_steps << 8) & empty & pawn_passantrow[colour];
+    const PawnSteps steps = pawn_steps(pawns, colour, ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]));
     constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
     // Every square some pawn attacks: one step forward and one file aside,
     // without wrapping round the board's edge.
@@ -135,7 +141,7 @@ inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, Piece
         const int sq = get_first_bitpos(rest);
         const bitboard s = lowest_square(rest);
         if (careful && (s & EDGE_RANKS)) std::printf("GENERATE_PAWNMOVES");
-        bitboard targets = ((white ? s >> 8 : s << 8) & one_steps) | ((white ? s >> 16 : s << 16) & two_steps) |
+        bitboard targets = ((white ? s >> 8 : s << 8) & steps.one) | ((white ? s >> 16 : s << 16) & steps.two) |
                            (attack.pawn[colour][sq] & enemy);
         if (s & chance.takers) targets |= chance.target;
         if (careful && (targets & opposing_king)) return false;
