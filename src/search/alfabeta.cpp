@@ -158,16 +158,18 @@ int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, 
                     (*historik)[movenum] = move;
                     if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
                     const bool captures = (move.type & CAPTURE_MOVE) != 0;
+                    const bool promotes = (move.type & PROMOTION_MASK) != 0;
                     const int victim = captures ? captured_kind(position, opponent, move) : PAWN;
                     if (captures && pieceval[victim] <= pieceval[move.piece]) {
                         // A capture that can be answered goes on to the
                         // exchange on its square, made in place there too.
-                        const bool promotes = (move.type & PROMOTION_MASK) != 0;
+                        // The exchange does not ask the forfeit guard: it
+                        // is short, and the guard is asked again at the
+                        // next leaf.
                         toggle_capture(position, colour, move, victim);
                         score = exchange(b, colour, root_colour, other_node(node_type), alpha, beta, to, movenum + 1,
                                          score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
                         toggle_capture(position, colour, move, victim);
-                        if (forfeit_guard.acted) return 0;
                         if (score == ILLEGAL_MOVE_SCORE) continue;
                     } else {
                         // Every other move leads to a leaf scored without
@@ -179,9 +181,8 @@ int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, 
                         // moved by them.
                         if (count_unmade_leaf()) return 0;
                         if (captures)
-                            score = score_after_capture(static_score, colour, root_colour, victim,
-                                                        (move.type & PROMOTION_MASK) != 0, depth);
-                        else if (move.type & PROMOTION_MASK)
+                            score = score_after_capture(static_score, colour, root_colour, victim, promotes, depth);
+                        else if (promotes)
                             score = score_after_promotion(static_score, colour, root_colour, depth);
                         else
                             score = quiet_leaf_score(position, move.piece, static_score);
