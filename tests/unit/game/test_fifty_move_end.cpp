@@ -8,18 +8,12 @@
 
 #include "game/parse.h"
 #include "game/timectrl.h"
+#include "support/console_mode_test.h"
 #include "support/position.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
-class FiftyMoveEnd : public ScratchDirTest {
-protected:
-    void TearDown() override {
-        xboard_mode = 0;
-        ScratchDirTest::TearDown();
-    }
-};
+using FiftyMoveEnd = ConsoleModeTest;
 
 }  // namespace
 

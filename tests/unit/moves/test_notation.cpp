@@ -8,22 +8,14 @@
 #include "game/parse.h"
 #include "helpers.h"
 #include "moves/moves.h"
+#include "support/console_mode_test.h"
 #include "support/position.h"
-
-using moves_test::ScratchDirTest;
 
 namespace {
 
 const char* const INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Restores the console mode whatever a test did.
-class Notation : public ScratchDirTest {
-protected:
-    void TearDown() override {
-        xboard_mode = 0;
-        ScratchDirTest::TearDown();
-    }
-};
+using Notation = ConsoleModeTest;
 
 struct ReadCase {
     const char* fen;
