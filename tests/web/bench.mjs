@@ -7,10 +7,8 @@
 //
 //   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH]
 import { execFileSync } from 'node:child_process'
-import { existsSync } from 'node:fs'
-import { join } from 'node:path'
 import { parseArgs } from 'node:util'
-import { findChromium, launch, loadDeps, serve, skip, watch } from './browser.mjs'
+import { launch, prepare, serve, watch } from './browser.mjs'
 
 const TEST = 'web_bench'
 const { values: options } = parseArgs({
@@ -22,10 +20,7 @@ const { values: options } = parseArgs({
     chromium: { type: 'string' },
   },
 })
-if (!existsSync(join(options.dist, 'bench.html'))) skip(TEST, `no benchmark page in ${options.dist} (the web build was skipped or failed)`)
-const { playwright } = loadDeps(options.deps, TEST)
-const chromium = findChromium(options.chromium)
-if (!chromium) skip(TEST, 'Chromium not found; as root: apt-get install chromium')
+const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark page')
 
 async function runInBrowser() {
   const server = await serve(options.dist)

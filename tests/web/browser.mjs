@@ -16,7 +16,7 @@ export function skip(test, reason) {
   process.exit(SKIP)
 }
 
-export function loadDeps(depsDir, test) {
+function loadDeps(depsDir, test) {
   const require = createRequire(join(resolve(depsDir), 'package.json'))
   try {
     return { playwright: require('playwright-core'), chessjs: require('chess.js') }
@@ -25,8 +25,20 @@ export function loadDeps(depsDir, test) {
   }
 }
 
+// What a browser test needs before it starts, each missing piece a skip with
+// its reason: the page file (what names it) built in options.dist, the
+// packages installed in options.deps, and Chromium. Returns the packages
+// and Chromium's path.
+export function prepare(test, options, file, what) {
+  if (!existsSync(join(options.dist, file))) skip(test, `no ${what} in ${options.dist} (the web build was skipped or failed)`)
+  const deps = loadDeps(options.deps, test)
+  const chromium = findChromium(options.chromium)
+  if (!chromium) skip(test, 'Chromium not found; as root: apt-get install chromium')
+  return { ...deps, chromium }
+}
+
 // Chromium: the path given, else $CHROMIUM, else chromium on PATH.
-export function findChromium(given) {
+function findChromium(given) {
   const onPath = (process.env.PATH ?? '').split(delimiter).filter(Boolean)
     .flatMap((dir) => ['chromium', 'chromium-browser'].map((name) => join(dir, name)))
   return [given, process.env.CHROMIUM, ...onPath].find((path) => path && existsSync(path)) ?? null

@@ -11,10 +11,10 @@
 // with a new game that works.
 //
 //   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
-import { existsSync, mkdirSync, readFileSync } from 'node:fs'
+import { mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
-import { findChromium, launch, loadDeps, serve, skip, watch } from './browser.mjs'
+import { launch, prepare, serve, watch } from './browser.mjs'
 import { clickMove, clockOf, readPage, squareCentres, waitForPly } from './page.mjs'
 
 const TEST = 'web_play'
@@ -27,11 +27,8 @@ const { values: options } = parseArgs({
     seed: { type: 'string', default: '17' },
   },
 })
-if (!existsSync(join(options.dist, 'index.html'))) skip(TEST, `no page in ${options.dist} (the web build was skipped or failed)`)
-const { playwright, chessjs } = loadDeps(options.deps, TEST)
+const { playwright, chessjs, chromium } = prepare(TEST, options, 'index.html', 'page')
 const { Chess } = chessjs
-const chromium = findChromium(options.chromium)
-if (!chromium) skip(TEST, 'Chromium not found; as root: apt-get install chromium')
 mkdirSync(options.out, { recursive: true })
 
 // The person's dice: mulberry32 from the seed, the same throws every run
