@@ -11,7 +11,10 @@ DEB_BUILD  := build-deb
 WIN_BUILD  := build-windows
 WEB_BUILD  := build-web
 SERVE_PORT ?= 8080
+# Every core unless JOBS says otherwise (JOBS=2 make test, or make test JOBS=2).
+ifndef JOBS
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
+endif
 CMAKE_FLAGS ?=
 
 RELEASE_CONFIG  := -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

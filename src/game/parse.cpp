@@ -131,8 +131,11 @@ void play_on_board(Board** board_access, int* side, const Move& move) {
 
 // A console move is played as typed, however the piece got there, as long
 // as the game can go on from the position it leaves: the mover's king must
-// not be capturable, and the opponent's king must not be the piece taken.
+// not be capturable, the opponent's king must not be the piece taken, and
+// the target must not hold one of the mover's own pieces, which would leave
+// two pieces on one square, a board no game of chess can reach.
 bool game_can_go_on_after(const Move& move, const Board& b, int side) {
+    if (move.to & b.all_pieces[side]) return false;
     if (move.to & b.pieces[opponent_of(side)][KING]) return false;
     Board after;
     makemove(b, after, side, move, 0);

@@ -4,7 +4,7 @@
 // the occupancy dump and the running clock.
 //
 // The console clocks are five minutes, so every engine move here thinks for
-// a second or more; each test lets the engine move at most once.
+// a second or more; each test lets the engine move at most twice.
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -182,6 +182,40 @@ TEST(ConsoleGame, MoveAfterWhichTheGameCannotGoOnIsRefused) {
     ASSERT_TRUE(out.any_diagram(nullptr));
     ASSERT_TRUE(out.clock_line());
     EXPECT_TRUE(out.at_end());
+}
+
+// A move onto one's own piece would leave two pieces on one square, a board
+// that no game can reach and that the search must never see: the bishop onto
+// its own knight after two moves as typed, the knight onto its own bishop
+// after two ordinary ones. The engine answers the two moves before it; the
+// third is refused and the board stays as the engine's reply left it.
+void expect_refused_after_two_replies(const std::string& first, const std::string& second, const std::string& refused) {
+    const RunResult r = run_vidro("starta\n" + first + "\n" + second + "\n" + refused + "\nvisa\nquit\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: " + first + "\nxboard's move: " + second + "\n");
+
+    OutputReader out(r.out);
+    ASSERT_TRUE(out.text(BANNER));
+    Position reply;
+    for (int move = 0; move < 2; ++move) {
+        ASSERT_TRUE(out.any_diagram(nullptr));
+        ASSERT_TRUE(out.clock_line());
+        ASSERT_TRUE(out.search(nullptr));
+        ASSERT_TRUE(out.any_diagram(&reply));
+        ASSERT_TRUE(out.clock_line());
+    }
+    ASSERT_TRUE(out.text("Illegal move: " + refused + "\n"));
+    ASSERT_TRUE(out.diagram(reply));
+    EXPECT_TRUE(out.at_end());
+}
+
+TEST(ConsoleGame, BishopOntoItsOwnKnightIsRefused) {
+    expect_refused_after_two_replies("h2d3", "g1g5", "c1g5");
+}
+
+TEST(ConsoleGame, KnightOntoItsOwnBishopIsRefused) {
+    expect_refused_after_two_replies("e2e4", "f1e2", "g1e2");
 }
 
 // A finished game is started again with "starta" from the position on the

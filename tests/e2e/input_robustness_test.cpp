@@ -60,6 +60,10 @@ TEST(InputRobustness, LongLineIsCutAfter99CharactersInXboardMode) {
          "Error (unknown command): " + std::string(99, 'a') + "\n"},
         {"a quit after 99 spaces", std::string(99, ' ') + "quit", std::string(99, ' '),
          "Error (unknown command): " + std::string(99, ' ') + "\n"},
+        // A carriage return that is the 99th character of a longer line is
+        // not before the line end: it is kept with the rest of the 99.
+        {"a carriage return as the 99th character", std::string(98, 'x') + "\ryyy", std::string(98, 'x') + "\r",
+         "Error (unknown command): " + std::string(98, 'x') + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

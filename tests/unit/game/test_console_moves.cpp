@@ -1,7 +1,8 @@
 // Moves typed at the console are played as typed, without a legality test,
 // except one after which the game cannot go on: one that leaves the mover's
-// own king capturable, or that takes the opponent's king. Such a move is
-// refused with "Illegal move" and changes nothing at all.
+// own king capturable, that takes the opponent's king, or that lands on one
+// of the mover's own pieces. Such a move is refused with "Illegal move" and
+// changes nothing at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,46 @@
 
 namespace {
 
-using ConsoleMoves = ScratchDirTest;
+// What one console move from a position did.
+struct Attempt {
+    int reply;
+    int side_before;
+    int side_after;
+    int started;
+    int history_added;
+    bool board_changed;
+    std::string out;
+    std::string log;
+};
+
+class ConsoleMoves : public ScratchDirTest {
+protected:
+    // Plays move at the console, in a game going on, from the position fen.
+    Attempt attempt(const char* fen, const char* move) const {
+        clear_log();
+        int side = setup_position(fen, *board);
+        const int side_before = side;
+        const Board before = *board;
+        const int history_before = histpos;
+        int started = 1;
+        testing::internal::CaptureStdout();
+        const int reply = parsemove(move, &board, &side, &started);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const int added = histpos - history_before;
+        return {reply, side_before, side, started, added, !same_board(*board, before), out, log_text()};
+    }
+};
+
+// Refused: the refusal printed, and nothing changed or logged.
+void expect_refused(const Attempt& a, const char* move) {
+    EXPECT_EQ(a.reply, 0);
+    EXPECT_EQ(a.out, "Illegal move: " + std::string(move) + "\n");
+    EXPECT_EQ(a.side_after, a.side_before);
+    EXPECT_EQ(a.started, 1);
+    EXPECT_EQ(a.history_added, 0);
+    EXPECT_FALSE(a.board_changed);
+    EXPECT_EQ(a.log, "");
+}
 
 }  // namespace
 
@@ -35,28 +75,41 @@ TEST_F(ConsoleMoves, AMoveThatIgnoresACheckIsRefusedAndOthersArePlayedAsTyped) {
     ASSERT_EQ(xboard_mode, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
-        clear_log();
-        int side = setup_position(fen, *board);
-        const Board before = *board;
-        const int history_before = histpos;
-        int started = 1;
-        testing::internal::CaptureStdout();
-        const int reply = parsemove(c.move, &board, &side, &started);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(started, 1);
+        const Attempt a = attempt(fen, c.move);
         if (c.played) {
-            EXPECT_EQ(reply, 1) << "the engine is to answer";
-            EXPECT_EQ(side, BLACK);
-            EXPECT_EQ(histpos, history_before + 1);
-            EXPECT_FALSE(same_board(*board, before));
-            EXPECT_EQ(log_text(), "xboard's move: " + std::string(c.move) + "\n");
+            EXPECT_EQ(a.reply, 1) << "the engine is to answer";
+            EXPECT_EQ(a.side_after, BLACK);
+            EXPECT_EQ(a.started, 1);
+            EXPECT_EQ(a.history_added, 1);
+            EXPECT_TRUE(a.board_changed);
+            EXPECT_EQ(a.log, "xboard's move: " + std::string(c.move) + "\n");
         } else {
-            EXPECT_EQ(reply, 0);
-            EXPECT_EQ(out, "Illegal move: " + std::string(c.move) + "\n");
-            EXPECT_EQ(side, WHITE);
-            EXPECT_EQ(histpos, history_before);
-            EXPECT_TRUE(same_board(*board, before));
-            EXPECT_EQ(log_text(), "");
+            expect_refused(a, c.move);
         }
+    }
+}
+
+// A move onto a square that holds one of the mover's own pieces would leave
+// two pieces on one square: refused like the moves above, whatever the
+// pieces and however the move is written.
+TEST_F(ConsoleMoves, AMoveOntoOnesOwnPieceIsRefused) {
+    struct Case {
+        const char* fen;
+        const char* move;
+    };
+    const Case cases[] = {
+        // The bishop onto its own knight, and the knight onto its own bishop.
+        {"rnbqkbnr/pppppppp/8/6N1/8/3P4/PPPPPPP1/RNBQKB1R w KQkq - 0 3", "c1g5"},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPBPPP/RNBQK1NR w KQkq - 0 3", "g1e2"},
+        {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", "e2e3"},       // a pawn onto its own pawn
+        {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "e1g1"},         // castling onto the knight
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1h1"},        // the king onto its rook
+        {"1N2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},       // a promotion onto its own knight
+        {"4k3/3nn3/8/8/8/8/8/4K3 b - - 0 1", "d7e7"},        // Black too
+    };
+    ASSERT_EQ(xboard_mode, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        expect_refused(attempt(c.fen, c.move), c.move);
     }
 }
