@@ -1,0 +1,196 @@
+// vidro-uci: Vidro for the chess programs that speak UCI. It starts the
+// engine, the program vidro beside this one, as a child process and
+// translates between the interface on its standard input and output and the
+// engine's xboard protocol (front.h says how).
+//
+// Two reader threads turn the interface's input and the engine's output into
+// lines on one queue; the main thread takes them in order, with the front's
+// deadline as the time limit of its wait, and does what the front says.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "uci/child_process.h"
+#include "uci/front.h"
+
+namespace {
+
+enum class Source { GUI_LINE, GUI_END, ENGINE_LINE, ENGINE_END };
+
+struct Event {
+    Source source = Source::GUI_LINE;
+    int generation = 0;  // ENGINE_...: which engine, counted from 1
+    std::string text;
+};
+
+struct EventQueue {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<Event> events;
+};
+
+void post(EventQueue& queue, Event event) {
+    {
+        const std::lock_guard lock(queue.mutex);
+        queue.events.push_back(std::move(event));
+    }
+    queue.arrived.notify_one();
+}
+
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits for the next event until deadline (-1: no limit); false when the
+// deadline came first.
+bool next_event(EventQueue& queue, std::int64_t deadline, Event& event) {
+    std::unique_lock lock(queue.mutex);
+    const auto ready = [&] { return !queue.events.empty(); };
+    if (deadline < 0) {
+        queue.arrived.wait(lock, ready);
+    } else {
+        const auto wait = std::chrono::milliseconds(std::max<std::int64_t>(0, deadline - now_ms()));
+        if (!queue.arrived.wait_for(lock, wait, ready)) return false;
+    }
+    event = std::move(queue.events.front());
+    queue.events.pop_front();
+    return true;
+}
+
+void read_interface(EventQueue& queue) {
+    std::string line;
+    while (std::getline(std::cin, line)) post(queue, {Source::GUI_LINE, 0, line});
+    post(queue, {Source::GUI_END, 0, ""});
+}
+
+// Cuts the engine's output into lines; a carriage return before the line end
+// (the Windows engine's) goes.
+void read_engine(EventQueue& queue, ChildProcess& child, int generation) {
+    std::string partial;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t got = read_from_child(child, buffer, sizeof buffer);
+        if (got == 0) break;
+        partial.append(buffer, got);
+        std::size_t end;
+        while ((end = partial.find('\n')) != std::string::npos) {
+            std::string line = partial.substr(0, end);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            post(queue, {Source::ENGINE_LINE, generation, std::move(line)});
+            partial.erase(0, end + 1);
+        }
+    }
+    post(queue, {Source::ENGINE_END, generation, ""});
+}
+
+struct Engine {
+    std::string program;
+    ChildProcess child;
+    std::thread reader;
+    int generation = 0;
+    bool running = false;
+};
+
+// An engine told to quit gets this long to do so before it is ended.
+constexpr int QUIT_WAIT_MS = 500;
+
+std::string end_engine(Engine& engine, int wait_ms) {
+    if (!engine.running) return "not running";
+    const std::string how = end_child(engine.child, wait_ms);
+    if (engine.reader.joinable()) engine.reader.join();
+    close_child_output(engine.child);
+    engine.running = false;
+    return how;
+}
+
+// "" when started, else why not.
+std::string start_engine(Engine& engine, EventQueue& queue) {
+    end_engine(engine, 0);
+    engine.generation += 1;
+    const std::string error = start_child(engine.program, engine.child);
+    if (!error.empty()) return error;
+    engine.running = true;
+    engine.reader = std::thread(read_engine, std::ref(queue), std::ref(engine.child), engine.generation);
+    return "";
+}
+
+void write_to_interface(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+// Does what the front said; returns false once the program is to end.
+bool carry_out(Front& front, FrontOutput& out, Engine& engine, EventQueue& queue) {
+    for (;;) {
+        write_to_interface(out.to_gui);
+        if (out.start_engine) {
+            const std::string error = start_engine(engine, queue);
+            if (!error.empty()) {
+                FrontOutput next;
+                front_engine_gone(front, error, now_ms(), next);
+                out = std::move(next);
+                continue;
+            }
+        }
+        for (const std::string& line : out.to_engine)
+            if (engine.running) write_to_child(engine.child, line + "\n");
+        if (out.quit) {
+            end_engine(engine, QUIT_WAIT_MS);
+            return false;
+        }
+        return true;
+    }
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    prepare_for_children();
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    std::ios::sync_with_stdio(false);
+
+    EventQueue queue;
+    Engine engine;
+    engine.program = engine_beside_this_program(argv[0]);
+    Front front;
+
+    FrontOutput out;
+    front_begin(front, out);
+    bool running = carry_out(front, out, engine, queue);
+    std::thread(read_interface, std::ref(queue)).detach();
+
+    while (running) {
+        Event event;
+        FrontOutput next;
+        if (!next_event(queue, front_deadline(front), event)) {
+            front_tick(front, now_ms(), next);
+        } else if (event.source == Source::GUI_LINE) {
+            front_gui_line(front, event.text, now_ms(), next);
+        } else if (event.source == Source::GUI_END) {
+            front_gui_closed(front, next);
+        } else if (event.generation != engine.generation) {
+            continue;  // from an engine already ended
+        } else if (event.source == Source::ENGINE_LINE) {
+            front_engine_line(front, event.text, now_ms(), next);
+        } else {
+            const std::string how = end_engine(engine, QUIT_WAIT_MS);
+            front_engine_gone(front, engine.program + " " + how, now_ms(), next);
+        }
+        running = carry_out(front, next, engine, queue);
+    }
+    std::fflush(stdout);
+    // The reader of the interface may still wait in a read that nothing
+    // will end: the program ends without waiting for it.
+    std::_Exit(0);
+}
