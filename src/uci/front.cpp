@@ -264,6 +264,13 @@ GoMode plain_mode(Front& front, const GoRequest& r, FrontOutput& out) {
         }
         return GoMode::CLOCK;
     }
+    // A "go" whose words made no limit is not taken for analysis, which
+    // would wait for a "stop" that the interface may never send: the first
+    // finished search answers it.
+    if (!r.problem.empty()) {
+        go.target_ply = 1;
+        return GoMode::DEPTH;
+    }
     return GoMode::INFINITE;
 }
 

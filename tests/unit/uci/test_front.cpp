@@ -1,0 +1,218 @@
+// The UCI front's translator without processes: the interface's lines and
+// the engine's answers go in, the lines for both come out. What the engine
+// is sent is checked here, line by line; tests/e2e/uci_front_test.cpp runs
+// the same front against the real engine.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "uci/engine_output.h"
+#include "uci/front.h"
+#include "uci/uci_command.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A mate found by a search of ply plies, the mated side to move at
+// mated_at plies from the root, scores 999899 + (ply - mated_at).
+TEST(UciScore, MateScoresBecomeMovesFromTheEnginesSide) {
+    struct Case {
+        int value, ply;
+        const char* score;
+    };
+    const Case cases[] = {
+        {999900, 2, "mate 1"},   {999903, 5, "mate 1"},   {999901, 5, "mate 2"},  {999899 + 1, 10, "mate 5"},
+        {-999902, 5, "mate -1"}, {-999900, 5, "mate -2"}, {-999900, 3, "mate -1"}, {150, 6, "cp 150"},
+        {-320, 4, "cp -320"},    {0, 2, "cp 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(uci_score(c.value, c.ply), c.score) << c.value << " at ply " << c.ply;
+}
+
+TEST(UciCommand, PositionsAndTheirMoves) {
+    const auto position = [](const char* line) { return read_position(split_words(line)); };
+    EXPECT_TRUE(position("position startpos").initial);
+    EXPECT_EQ(position("position startpos moves e2e4 e7e5").moves, (Lines{"e2e4", "e7e5"}));
+    EXPECT_TRUE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4").initial);
+    EXPECT_TRUE(position("position  fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").initial);
+    EXPECT_FALSE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1").initial);
+    EXPECT_FALSE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").initial);
+    EXPECT_TRUE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").well_formed);
+    for (const char* bad : {"position", "position fen", "position startpos e2e4", "position start"})
+        EXPECT_FALSE(position(bad).well_formed) << bad;
+    for (const char* text : {"e2e4", "e7e8q", "a7a8N"}) EXPECT_TRUE(is_move_text(text)) << text;
+    for (const char* text : {"quit", "e2e9", "e7e8k", "e2e4e", "", "new"}) EXPECT_FALSE(is_move_text(text)) << text;
+    EXPECT_EQ(engine_move_text("a7a8N"), "a7a8n");
+}
+
+TEST(UciCommand, GoLimits) {
+    const GoRequest go = read_go(split_words("go wtime 300000 btime 299000 winc 2000 binc 2000 movestogo 40"));
+    EXPECT_EQ(go.wtime, 300000);
+    EXPECT_EQ(go.btime, 299000);
+    EXPECT_EQ(go.movestogo, 40);
+    EXPECT_TRUE(go.problem.empty());
+    EXPECT_TRUE(read_go(split_words("go infinite searchmoves e2e4 d2d4")).infinite);
+    EXPECT_EQ(read_go(split_words("go depth x")).depth, NOT_GIVEN);
+    EXPECT_FALSE(read_go(split_words("go depth x")).problem.empty());
+    EXPECT_FALSE(read_go(split_words("go sideways")).problem.empty());
+}
+
+// Drives a Front as the driver does; the engine's answers are given by hand.
+struct Script {
+    Front front;
+    std::int64_t now = 1000;
+    FrontOutput out;
+
+    Script() { front_begin(front, out); }
+    FrontOutput& gui(const std::string& line) {
+        out = {};
+        front_gui_line(front, line, now, out);
+        return out;
+    }
+    FrontOutput& engine(const std::string& line) {
+        out = {};
+        front_engine_line(front, line, now, out);
+        return out;
+    }
+    // Answers the unknown word the front is waiting on.
+    FrontOutput& sync() { return engine(unknown_word_answer(front.sync_word)); }
+    FrontOutput& tick() {
+        out = {};
+        front_tick(front, now, out);
+        return out;
+    }
+};
+
+TEST(UciFrontScript, AGameSendsOnlyTheNewMovesInForceMode) {
+    Script s;
+    EXPECT_TRUE(s.out.start_engine);
+    EXPECT_EQ(s.out.to_engine, (Lines{"xboard", "vidro-uci-sync-1"}));
+    s.sync();
+    EXPECT_EQ(s.gui("position startpos moves e2e4").to_engine, (Lines{"force", "e2e4", "vidro-uci-sync-2"}));
+    s.sync();
+    // The first search of a go is on an empty clock.
+    EXPECT_EQ(s.gui("go wtime 60000 btime 50000").to_engine, (Lines{"force", "time 0", "otim 6000", "go"}));
+    s.engine("Value = 0 (ply = 2)");
+    s.now += 3;
+    // Then the real one: Black's clock less the 3 ms, in centiseconds, and
+    // the game set up again.
+    EXPECT_EQ(s.engine("move e7e5").to_engine, (Lines{"new", "force", "e2e4", "time 4999", "otim 6000", "go"}));
+    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 3 pv e7e5"}));
+    s.engine("Value = -12 (ply = 6)");
+    s.now += 400;
+    EXPECT_EQ(s.engine("move c7c5").to_gui, (Lines{"info depth 6 score cp -12 time 403 pv c7c5", "bestmove c7c5"}));
+    EXPECT_FALSE(s.out.start_engine);
+    // The engine's game holds its move: the next position sends the reply.
+    EXPECT_EQ(s.gui("position startpos moves e2e4 c7c5 g1f3").to_engine, (Lines{"force", "g1f3", "vidro-uci-sync-3"}));
+    s.sync();
+    // A new game starts the engine's game anew.
+    s.gui("ucinewgame");
+    EXPECT_EQ(s.gui("position startpos moves d2d4").to_engine, (Lines{"new", "force", "d2d4", "vidro-uci-sync-4"}));
+}
+
+TEST(UciFrontScript, ARefusedMoveEndsThePositionThere) {
+    Script s;
+    s.sync();
+    s.gui("position startpos moves e2e4 e7e6 e1e3 e8e7");
+    s.sync();
+    s.sync();
+    s.engine("Illegal move: e1e3");
+    EXPECT_TRUE(s.sync().to_engine.empty());
+    ASSERT_EQ(s.out.to_gui.size(), 1u);
+    EXPECT_EQ(s.out.to_gui[0].rfind("info string the engine refused the move e1e3", 0), 0u) << s.out.to_gui[0];
+    EXPECT_EQ(s.front.position, (Lines{"e2e4", "e7e6"}));
+    // isready waits for the engine like everything else.
+    EXPECT_EQ(s.gui("isready").to_engine, (Lines{"vidro-uci-sync-5"}));
+    EXPECT_TRUE(s.out.to_gui.empty());
+    EXPECT_EQ(s.sync().to_gui, (Lines{"readyok"}));
+}
+
+TEST(UciFrontScript, StopAnswersTheLastFinishedSearchAndRestartsTheEngine) {
+    Script s;
+    s.sync();
+    s.gui("position startpos");
+    s.gui("go infinite");
+    // Until the first search has ended there is no move: stop waits for it.
+    EXPECT_TRUE(s.gui("stop").to_gui.empty());
+    s.engine("Value = 0 (ply = 2)");
+    s.engine("move g1f3");
+    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 pv g1f3", "bestmove g1f3"}));
+    EXPECT_FALSE(s.out.start_engine);
+
+    s.gui("go infinite");
+    s.engine("Value = 0 (ply = 2)");
+    EXPECT_EQ(s.engine("move b1c3").to_engine.back(), "go");  // the second, longer search
+    EXPECT_EQ(s.gui("isready").to_gui, (Lines{"readyok"}));  // at once, the search goes on
+    FrontOutput& out = s.gui("stop");
+    EXPECT_EQ(out.to_gui, (Lines{"bestmove b1c3"}));
+    EXPECT_TRUE(out.start_engine);
+    EXPECT_EQ(out.to_engine, (Lines{"xboard", s.front.sync_word}));
+    // Lines from then on wait for the fresh engine.
+    EXPECT_TRUE(s.gui("position startpos moves e2e4").to_engine.empty());
+    const FrontOutput& fresh = s.sync();
+    EXPECT_EQ(fresh.to_engine, (Lines{"force", "e2e4", s.front.sync_word}));
+}
+
+TEST(UciFrontScript, MovetimeIsAnsweredAtItsDeadline) {
+    Script s;
+    s.sync();
+    s.gui("position startpos");
+    s.gui("go movetime 1000");
+    s.engine("Value = 0 (ply = 2)");
+    s.engine("move e2e4");
+    // The engine's clock that makes its share at move 1 (37 moves) about
+    // the 970 ms left.
+    EXPECT_EQ(s.out.to_engine, (Lines{"new", "force", "time 3589", "otim 3589", "go"}));
+    s.now += 900;
+    EXPECT_TRUE(s.tick().to_gui.empty());
+    s.now += 100;
+    EXPECT_EQ(s.tick().to_gui, (Lines{"bestmove e2e4"}));
+    EXPECT_TRUE(s.out.start_engine);
+}
+
+TEST(UciFrontScript, AVanishedEngineIsReportedAndReplacedWhenNeeded) {
+    Script s;
+    s.sync();
+    s.gui("position startpos moves e2e4");
+    s.sync();
+    s.gui("go depth 8");
+    FrontOutput out;
+    front_engine_gone(s.front, "vidro ended by signal 11", s.now, out);
+    ASSERT_EQ(out.to_gui.size(), 2u);
+    EXPECT_EQ(out.to_gui[0].rfind("info string the engine stopped (vidro ended by signal 11)", 0), 0u);
+    EXPECT_EQ(out.to_gui[1], "bestmove 0000");
+    EXPECT_FALSE(out.start_engine);
+    // The next go starts a fresh engine, and plays the position on it.
+    FrontOutput& go = s.gui("go depth 2");
+    EXPECT_TRUE(go.start_engine);
+    EXPECT_EQ(s.sync().to_engine, (Lines{"force", "e2e4", "time 0", "otim 0", "go"}));
+}
+
+TEST(UciFrontScript, PositionsTheEngineCannotPlayAreAnsweredWithNoMove) {
+    Script s;
+    s.sync();
+    FrontOutput& out = s.gui("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_TRUE(out.to_engine.empty());
+    ASSERT_EQ(out.to_gui.size(), 1u);
+    EXPECT_EQ(out.to_gui[0].rfind("info string Vidro can only play from the initial position", 0), 0u);
+    EXPECT_EQ(s.gui("go wtime 1000 btime 1000").to_gui, (Lines{"bestmove 0000"}));
+    EXPECT_TRUE(s.out.to_engine.empty());
+}
+
+TEST(UciFrontScript, QuitEndsBoth) {
+    Script s;
+    s.sync();
+    FrontOutput& out = s.gui("quit");
+    EXPECT_TRUE(out.quit);
+    EXPECT_EQ(out.to_engine, (Lines{"quit"}));
+}
+
+TEST(UciFront, TheEnginesShareOfItsClock) {
+    EXPECT_EQ(engine_time_divisor(6), 37);
+    EXPECT_EQ(engine_time_divisor(41), 20);
+    EXPECT_EQ(engine_time_divisor(42), 29);
+    EXPECT_EQ(engine_time_divisor(62), 10);
+}
+
+}  // namespace
