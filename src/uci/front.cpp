@@ -386,6 +386,9 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
         }
         const std::string_view command = words.front();
         if (command == "quit") {
+            // A "stop" before it is answered first: that takes until the
+            // first search of the go has ended, a few milliseconds.
+            if (front.go.active && front.go.stop_requested) return;
             // Everything before it has been answered; a search that runs is
             // ended with the engine.
             if (front.engine_running && !front.go.engine_searching) send(out, "quit");
@@ -437,7 +440,11 @@ void front_gui_line(Front& front, const std::string& line, std::int64_t now, Fro
     drain(front, now, out);
 }
 
-void front_gui_closed(Front& front, FrontOutput& out) { front_gui_line(front, "quit", 0, out); }
+// A search that runs is answered as on "stop", then the program ends.
+void front_gui_closed(Front& front, std::int64_t now, FrontOutput& out) {
+    front.pending.push_back("stop");
+    front_gui_line(front, "quit", now, out);
+}
 
 void front_engine_line(Front& front, const std::string& line, std::int64_t now, FrontOutput& out) {
     const EngineLine seen = read_engine_line(line, front.sync_word);

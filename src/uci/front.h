@@ -102,8 +102,9 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
 // started; reason says how, in words ("/usr/games/vidro ended with status 1").
 void front_engine_gone(Front& front, const std::string& reason, std::int64_t now, FrontOutput& out);
 
-// The interface's input ended: the program ends as on "quit".
-void front_gui_closed(Front& front, FrontOutput& out);
+// The interface's input ended: a search that runs is answered as on "stop",
+// and the program ends as on "quit".
+void front_gui_closed(Front& front, std::int64_t now, FrontOutput& out);
 
 // The time at which front_tick must be called, or -1.
 std::int64_t front_deadline(const Front& front);

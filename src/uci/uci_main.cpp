@@ -73,7 +73,7 @@ void read_interface(EventQueue& queue) {
 
 // Cuts the engine's output into lines; a carriage return before the line end
 // (the Windows engine's) goes.
-void read_engine(EventQueue& queue, ChildProcess& child, int generation) {
+void read_engine(EventQueue& queue, ChildProcess child, int generation) {
     std::string partial;
     char buffer[4096];
     for (;;) {
@@ -92,11 +92,20 @@ void read_engine(EventQueue& queue, ChildProcess& child, int generation) {
 }
 
 struct Engine {
-    std::string program;
     ChildProcess child;
     std::thread reader;
     int generation = 0;
     bool running = false;
+};
+
+// The engine that plays, and a spare one started ahead: a fresh engine is
+// wanted right after a search was cut short, when the interface is waiting,
+// and a program can take long to start (half a second under Wine).
+struct Engines {
+    std::string program;
+    Engine current;
+    Engine spare;
+    int generations = 0;
 };
 
 // An engine told to quit gets this long to do so before it is ended.
@@ -112,14 +121,29 @@ std::string end_engine(Engine& engine, int wait_ms) {
 }
 
 // "" when started, else why not.
-std::string start_engine(Engine& engine, EventQueue& queue) {
-    end_engine(engine, 0);
-    engine.generation += 1;
-    const std::string error = start_child(engine.program, engine.child);
+std::string launch(Engines& engines, Engine& engine, EventQueue& queue) {
+    engine.generation = ++engines.generations;
+    const std::string error = start_child(engines.program, engine.child);
     if (!error.empty()) return error;
     engine.running = true;
-    engine.reader = std::thread(read_engine, std::ref(queue), std::ref(engine.child), engine.generation);
+    engine.reader = std::thread(read_engine, std::ref(queue), engine.child, engine.generation);
     return "";
+}
+
+// The spare becomes the engine that plays, or a new one is started. Lines
+// the spare printed before (its banner) count from then on, which does no
+// harm.
+std::string start_engine(Engines& engines, EventQueue& queue) {
+    end_engine(engines.current, 0);
+    if (engines.spare.running) {
+        std::swap(engines.current, engines.spare);
+        return "";
+    }
+    return launch(engines, engines.current, queue);
+}
+
+void start_spare(Engines& engines, EventQueue& queue) {
+    if (!engines.spare.running && engines.current.running) launch(engines, engines.spare, queue);
 }
 
 void write_to_interface(const std::vector<std::string>& lines) {
@@ -131,11 +155,11 @@ void write_to_interface(const std::vector<std::string>& lines) {
 }
 
 // Does what the front said; returns false once the program is to end.
-bool carry_out(Front& front, FrontOutput& out, Engine& engine, EventQueue& queue) {
+bool carry_out(Front& front, FrontOutput& out, Engines& engines, EventQueue& queue) {
     for (;;) {
         write_to_interface(out.to_gui);
         if (out.start_engine) {
-            const std::string error = start_engine(engine, queue);
+            const std::string error = start_engine(engines, queue);
             if (!error.empty()) {
                 FrontOutput next;
                 front_engine_gone(front, error, now_ms(), next);
@@ -143,12 +167,15 @@ bool carry_out(Front& front, FrontOutput& out, Engine& engine, EventQueue& queue
                 continue;
             }
         }
+        Engine& engine = engines.current;
         for (const std::string& line : out.to_engine)
             if (engine.running) write_to_child(engine.child, line + "\n");
         if (out.quit) {
+            end_engine(engines.spare, 0);
             end_engine(engine, QUIT_WAIT_MS);
             return false;
         }
+        if (out.start_engine) start_spare(engines, queue);
         return true;
     }
 }
@@ -161,13 +188,13 @@ int main(int, char** argv) {
     std::ios::sync_with_stdio(false);
 
     EventQueue queue;
-    Engine engine;
-    engine.program = engine_beside_this_program(argv[0]);
+    Engines engines;
+    engines.program = engine_beside_this_program(argv[0]);
     Front front;
 
     FrontOutput out;
     front_begin(front, out);
-    bool running = carry_out(front, out, engine, queue);
+    bool running = carry_out(front, out, engines, queue);
     std::thread(read_interface, std::ref(queue)).detach();
 
     while (running) {
@@ -178,16 +205,20 @@ int main(int, char** argv) {
         } else if (event.source == Source::GUI_LINE) {
             front_gui_line(front, event.text, now_ms(), next);
         } else if (event.source == Source::GUI_END) {
-            front_gui_closed(front, next);
-        } else if (event.generation != engine.generation) {
-            continue;  // from an engine already ended
+            front_gui_closed(front, now_ms(), next);
+        } else if (event.generation != engines.current.generation) {
+            // From an engine already ended, or from the spare before it plays;
+            // a spare that died is started again when it is wanted.
+            if (event.source == Source::ENGINE_END && event.generation == engines.spare.generation)
+                end_engine(engines.spare, 0);
+            continue;
         } else if (event.source == Source::ENGINE_LINE) {
             front_engine_line(front, event.text, now_ms(), next);
         } else {
-            const std::string how = end_engine(engine, QUIT_WAIT_MS);
-            front_engine_gone(front, engine.program + " " + how, now_ms(), next);
+            const std::string how = end_engine(engines.current, QUIT_WAIT_MS);
+            front_engine_gone(front, engines.program + " " + how, now_ms(), next);
         }
-        running = carry_out(front, next, engine, queue);
+        running = carry_out(front, next, engines, queue);
     }
     std::fflush(stdout);
     // The reader of the interface may still wait in a read that nothing

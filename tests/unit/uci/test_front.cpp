@@ -208,6 +208,23 @@ TEST(UciFrontScript, QuitEndsBoth) {
     EXPECT_EQ(out.to_engine, (Lines{"quit"}));
 }
 
+// A script piped in ends before its search does: the search is answered as
+// on "stop", then both programs end.
+TEST(UciFrontScript, TheEndOfInputAnswersARunningSearch) {
+    Script s;
+    s.sync();
+    s.gui("go infinite");
+    FrontOutput closed;
+    front_gui_closed(s.front, s.now, closed);
+    EXPECT_TRUE(closed.to_gui.empty());
+    EXPECT_FALSE(closed.quit);
+    s.engine("Value = 0 (ply = 2)");
+    FrontOutput& out = s.engine("move d2d4");
+    EXPECT_EQ(out.to_gui.back(), "bestmove d2d4");
+    EXPECT_EQ(out.to_engine, (Lines{"quit"}));
+    EXPECT_TRUE(out.quit);
+}
+
 TEST(UciFront, TheEnginesShareOfItsClock) {
     EXPECT_EQ(engine_time_divisor(6), 37);
     EXPECT_EQ(engine_time_divisor(41), 20);
