@@ -13,16 +13,18 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "uci/child_process.h"
 #include "uci/front.h"
 
 namespace {
 
-enum class Source { GUI_LINE, GUI_END, ENGINE_LINE, ENGINE_END };
+enum class Source { GUI_LINE, GUI_END, ENGINE_LINE, ENGINE_END, SPARE_STARTED };
 
 struct Event {
     Source source = Source::GUI_LINE;
@@ -100,12 +102,20 @@ struct Engine {
 
 // The engine that plays, and a spare one started ahead: a fresh engine is
 // wanted right after a search was cut short, when the interface is waiting,
-// and a program can take long to start (half a second under Wine).
+// and starting a program can take long (half a second under Wine, in the
+// call that creates it). So the spare is started by a thread of its own,
+// and only one program is ever being started at a time: on Windows a child
+// inherits the handles that are inheritable while it is created, and must
+// not get another child's pipes.
 struct Engines {
     std::string program;
     Engine current;
     Engine spare;
     int generations = 0;
+    std::thread spare_starter;
+    ChildProcess started_child;  // written by spare_starter, read once it is joined
+    std::string start_error;
+    std::vector<std::thread> retiring;  // each ends an engine that was replaced
 };
 
 // An engine told to quit gets this long to do so before it is ended.
@@ -120,30 +130,51 @@ std::string end_engine(Engine& engine, int wait_ms) {
     return how;
 }
 
-// "" when started, else why not.
-std::string launch(Engines& engines, Engine& engine, EventQueue& queue) {
+void begin_reading(Engines& engines, Engine& engine, const ChildProcess& child, EventQueue& queue) {
+    engine.child = child;
     engine.generation = ++engines.generations;
-    const std::string error = start_child(engines.program, engine.child);
-    if (!error.empty()) return error;
     engine.running = true;
     engine.reader = std::thread(read_engine, std::ref(queue), engine.child, engine.generation);
-    return "";
 }
 
-// The spare becomes the engine that plays, or a new one is started. Lines
-// the spare printed before (its banner) count from then on, which does no
-// harm.
+// Ends the engine that plays in the background: ending a program and
+// waiting for it can take long too (a third of a second under Wine).
+void retire_current(Engines& engines) {
+    if (!engines.current.running) return;
+    auto old = std::make_shared<Engine>(std::move(engines.current));
+    engines.current = Engine{};
+    engines.retiring.emplace_back([old] { end_engine(*old, 0); });
+}
+
+// Takes the spare from its starter thread, waiting for it if need be.
+void collect_spare(Engines& engines, EventQueue& queue) {
+    if (!engines.spare_starter.joinable()) return;
+    engines.spare_starter.join();
+    if (engines.start_error.empty()) begin_reading(engines, engines.spare, engines.started_child, queue);
+}
+
+void start_spare(Engines& engines, EventQueue& queue) {
+    if (engines.spare.running || engines.spare_starter.joinable() || !engines.current.running) return;
+    engines.spare_starter = std::thread([&engines, &queue] {
+        engines.start_error = start_child(engines.program, engines.started_child);
+        post(queue, {Source::SPARE_STARTED, 0, ""});
+    });
+}
+
+// The spare becomes the engine that plays, or a new one is started; ""
+// when one runs, else why not. Lines the spare printed before (its banner)
+// count from then on, which does no harm.
 std::string start_engine(Engines& engines, EventQueue& queue) {
-    end_engine(engines.current, 0);
+    retire_current(engines);
+    collect_spare(engines, queue);
     if (engines.spare.running) {
         std::swap(engines.current, engines.spare);
         return "";
     }
-    return launch(engines, engines.current, queue);
-}
-
-void start_spare(Engines& engines, EventQueue& queue) {
-    if (!engines.spare.running && engines.current.running) launch(engines, engines.spare, queue);
+    ChildProcess child;
+    const std::string error = start_child(engines.program, child);
+    if (error.empty()) begin_reading(engines, engines.current, child, queue);
+    return error;
 }
 
 void write_to_interface(const std::vector<std::string>& lines) {
@@ -171,8 +202,10 @@ bool carry_out(Front& front, FrontOutput& out, Engines& engines, EventQueue& que
         for (const std::string& line : out.to_engine)
             if (engine.running) write_to_child(engine.child, line + "\n");
         if (out.quit) {
+            collect_spare(engines, queue);
             end_engine(engines.spare, 0);
             end_engine(engine, QUIT_WAIT_MS);
+            for (std::thread& t : engines.retiring) t.join();
             return false;
         }
         if (out.start_engine) start_spare(engines, queue);
@@ -204,6 +237,9 @@ int main(int, char** argv) {
             front_tick(front, now_ms(), next);
         } else if (event.source == Source::GUI_LINE) {
             front_gui_line(front, event.text, now_ms(), next);
+        } else if (event.source == Source::SPARE_STARTED) {
+            collect_spare(engines, queue);
+            continue;
         } else if (event.source == Source::GUI_END) {
             front_gui_closed(front, now_ms(), next);
         } else if (event.generation != engines.current.generation) {

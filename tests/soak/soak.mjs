@@ -9,6 +9,9 @@
 //   node soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S] [--crlf] [--uci]
 //
 // --uci: VIDRO is vidro-uci, and the games are played in UCI (uci-soak.mjs).
+// --slack MS: what the UCI games allow beyond each time limit, for a system
+// that takes long to start a program (Wine: about half a second), which
+// vidro-uci does when it replaces an engine whose search it cut short.
 // --deps is the folder whose node_modules holds chess.js (default: this
 // script's folder). --crlf is for a Windows build: lines end in "\r\n" both
 // ways, in the protocol and in log.debug, as a Windows program's text files
@@ -29,7 +32,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // ------------------------------------------------------------ arguments
 
 function parseArgs(argv) {
-  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240, crlf: false, uci: false };
+  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240, crlf: false, uci: false, slack: 0 };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => {
@@ -43,6 +46,7 @@ function parseArgs(argv) {
     else if (a === '--cap') opts.cap = Number(value());
     else if (a === '--crlf') opts.crlf = true;
     else if (a === '--uci') opts.uci = true;
+    else if (a === '--slack') opts.slack = Number(value());
     else if (!opts.exe) opts.exe = a;
     else throw new Error(`unexpected argument ${a}`);
   }
@@ -797,7 +801,9 @@ async function mainUci() {
   let stats = null;
   let failure = null;
   try {
-    stats = await uciSoak({ engine, rng: makeRng(opts.seed), Chess, Failure, games: opts.games, cap: opts.cap });
+    stats = await uciSoak({
+      engine, rng: makeRng(opts.seed), Chess, Failure, games: opts.games, cap: opts.cap, slack: opts.slack,
+    });
     let timer;
     const exit = await Promise.race([engine.exited, new Promise((r) => (timer = setTimeout(() => r(null), 10000)))]);
     clearTimeout(timer);
@@ -817,7 +823,8 @@ async function mainUci() {
   if (stats) {
     const kinds = Object.entries(stats.kinds).map(([k, n]) => `${n} ${k}`).join(', ');
     const results = Object.entries(stats.results).sort().map(([k, n]) => `${n} ${k}`).join(', ');
-    console.log(`uci soak: searches asked: ${kinds}; longest answer to stop ${stats.longestStopMs} ms; ${seconds} s`);
+    console.log(`uci soak: searches asked: ${kinds}; longest answer to stop ${stats.longestStopMs} ms; ` +
+      `timed moves at most ${stats.mostOverMs} ms past their limit (negative: inside it), slack ${opts.slack} ms; ${seconds} s`);
     console.log(`uci soak: ${stats.games} games (${results}), ${stats.engineMoves} engine moves checked, ` +
       `${stats.illegal} illegal, ${stats.lateMoves} late`);
   }

@@ -14,8 +14,10 @@ const INITIAL_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 // loaded two-core machine passes, and reports the longest it saw.
 const STOP_LIMIT_MS = 500;
 
-export async function uciSoak({ engine, rng, Chess, Failure, games, cap }) {
-  const stats = { games: 0, engineMoves: 0, illegal: 0, lateMoves: 0, longestStopMs: 0, kinds: {}, results: {} };
+export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack = 0 }) {
+  const stats = {
+    games: 0, engineMoves: 0, illegal: 0, lateMoves: 0, longestStopMs: 0, mostOverMs: -Infinity, kinds: {}, results: {},
+  };
   const moveText = (m) => m.from + m.to + (m.promotion ?? '');
   let chess = null;
   const fail = (message) => {
@@ -85,11 +87,12 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap }) {
       answer.seen = [...readyAt.seen, ...answer.seen];
       const latency = Date.now() - stopAt;
       stats.longestStopMs = Math.max(stats.longestStopMs, latency);
-      if (latency > STOP_LIMIT_MS) fail(`stop was answered after ${latency} ms`);
+      if (latency > STOP_LIMIT_MS + slack) fail(`stop was answered after ${latency} ms`);
     }
     const took = Date.now() - sent;
     stats.kinds[kind] = (stats.kinds[kind] ?? 0) + 1;
-    if ((kind === 'clock' || kind === 'movetime') && took > limitMs) {
+    if (kind === 'clock' || kind === 'movetime') stats.mostOverMs = Math.max(stats.mostOverMs, took - limitMs);
+    if ((kind === 'clock' || kind === 'movetime') && took > limitMs + slack) {
       stats.lateMoves += 1;
       fail(`${kind}: the move came after ${took} ms, the limit was ${limitMs} ms`);
     }

@@ -19,7 +19,11 @@ name=windows_soak
 mode=""
 if [ "${7:-}" = uci ]; then
   name=windows_soak_uci
-  mode=--uci
+  # Wine takes half a second to a second to start a program (Windows a
+  # few milliseconds); vidro-uci starts one whenever it replaces an engine
+  # whose search it cut short, and a search asked for at once after that
+  # waits for it.
+  mode="--uci --slack 2000"
 fi
 
 if [ -z "$node" ] || ! command -v "$node" >/dev/null 2>&1; then
