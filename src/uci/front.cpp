@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "uci/engine_output.h"
+#include "uci/placement.h"
 
 namespace {
 
@@ -113,6 +114,33 @@ void set_up_engine(Front& front, FrontOutput& out, const std::vector<std::string
     }
 }
 
+// The moves from the initial position to a FEN's position, when it is the
+// position of the game the front knows, or that game and one more move:
+// the engine's game, the last go's position with its bestmove (the engine
+// may have been replaced since), or the last position.
+bool moves_to_fen(const Front& front, const std::string& fen, std::vector<std::string>& moves) {
+    const std::vector<std::string_view> fields = split_words(fen);
+    Placement wanted;
+    if (fields.size() < 2 || !read_placement(fields[0], wanted) || (fields[1] != "w" && fields[1] != "b"))
+        return false;
+    const bool white_to_move = fields[1] == "w";
+    for (const std::vector<std::string>* base : {&front.engine_moves, &front.answered, &front.position}) {
+        const Placement known = placement_after(*base);
+        const bool white_in_base = base->size() % 2 == 0;
+        if (white_in_base == white_to_move) {
+            if (known != wanted) continue;
+            moves = *base;
+            return true;
+        }
+        const std::string move = move_between(known, wanted, white_in_base);
+        if (move.empty()) continue;
+        moves = *base;
+        moves.push_back(move);
+        return true;
+    }
+    return false;
+}
+
 void handle_position(Front& front, const std::vector<std::string_view>& words, FrontOutput& out) {
     const PositionRequest request = read_position(words);
     front.position.clear();
@@ -122,14 +150,14 @@ void handle_position(Front& front, const std::vector<std::string_view>& words, F
         say(out, "malformed position command (" + request.problem + "); the next go answers bestmove 0000");
         return;
     }
-    if (!request.initial) {
+    std::vector<std::string> moves;
+    if (!request.initial && !moves_to_fen(front, request.fen, moves)) {
         front.playable = false;
-        say(out, "Vidro can only play from the initial position, not from " + request.fen +
-                     "; the next go answers bestmove 0000");
+        say(out, "Vidro can only play from the initial position and the positions of the game it plays, not from " +
+                     request.fen + "; the next go answers bestmove 0000");
         return;
     }
     front.playable = true;
-    std::vector<std::string> moves;
     for (const std::string& text : request.moves) {
         if (!is_move_text(text)) {
             say(out, "\"" + text + "\" is not a move; the position stands after the " + std::to_string(moves.size()) +
@@ -162,6 +190,8 @@ std::int64_t clock_for_share(const Front& front, std::int64_t share_ms) {
 
 void finish_go(Front& front, FrontOutput& out) {
     GoState& go = front.go;
+    front.answered = front.position;
+    if (go.best.have) front.answered.push_back(go.best.move);
     out.to_gui.push_back("bestmove " + (go.best.have ? go.best.move : std::string("0000")));
     const bool cut_short = go.engine_searching;
     go = GoState{};
@@ -343,7 +373,7 @@ std::vector<std::string_view> command_words(const std::string& line) {
 
 bool needs_engine(std::string_view command, const std::vector<std::string_view>& words, const Front& front) {
     if (command == "isready") return true;
-    if (command == "position") return read_position(words).initial;
+    if (command == "position") return read_position(words).well_formed;
     if (command == "go") return front.playable;
     return false;
 }
@@ -363,7 +393,7 @@ void handle_line(Front& front, const std::vector<std::string_view>& words, std::
         front.engine_needs_new = true;
         front.told_clock_rule = false;
     } else if (command == "position") {
-        if (front.engine_failed && read_position(words).initial) {
+        if (front.engine_failed && read_position(words).well_formed) {
             front.playable = false;
             say(out, "no engine to play the position");
             return;

@@ -83,6 +83,7 @@ struct Front {
     std::vector<std::string> position;    // its moves, each accepted by the engine
     std::vector<std::string> unchecked;   // its moves still to be sent, in order
     std::string checking;                 // the move awaiting the engine's verdict
+    std::vector<std::string> answered;    // the last go's position and its bestmove
 
     std::deque<std::string> pending;  // the interface's lines not yet handled
     GoState go;

@@ -65,6 +65,11 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The engines' log.debug without the line each engine writes as it starts:
+// the spare engine, started ahead, shares the log, and its line can fall
+// anywhere.
+std::string engine_log(const RunResult& r) { return std::regex_replace(r.log, std::regex("(^|\n)-{30}(?=\n)"), ""); }
+
 const std::string MOVE = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::string INFO = "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ pv " + MOVE;
 const std::string OTHER_FEN = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
@@ -112,6 +117,18 @@ const Conversation CONVERSATIONS[] = {
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves g1f3", ""},
       {"go depth 2", INFO},
       {"", "bestmove [a-h][78][a-h][56]"}}},
+    // Scid's serious game sends each position as a FEN: the front finds the
+    // move that leads to it from the game it knows.
+    {"positions of the game sent as FENs",
+     {{"ucinewgame", ""},
+      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", ""},
+      {"go depth 2", INFO},
+      {"", "bestmove [a-h][78][a-h][56]"},
+      {"isready", "readyok"},
+      // Two plies on from there: not the game's position, and refused.
+      {"position fen rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2",
+       "info string Vidro can only play from the initial position.*"},
+      {"go depth 2", "bestmove 0000"}}},
     {"garbage and malformed commands",
      {{"", ""},
       {"   \t ", ""},
@@ -206,7 +223,7 @@ TEST(UciFront, AClockGameMoveIsTimelyAndTheEngineGetsCentiseconds) {
     EXPECT_EQ(r.exit_code, 0);
     // The main search's clock is Black's 2000 ms less the first search's
     // few milliseconds; White's 1500 ms is the other's.
-    EXPECT_TRUE(std::regex_search(r.log, std::regex("\ntime (19[0-9]|200)\notim 150\ngo\n"))) << r.log;
+    EXPECT_TRUE(std::regex_search(engine_log(r), std::regex("\ntime (19[0-9]|200)\notim 150\ngo\n"))) << r.log;
 }
 
 // A position that extends the last one (the engine's own move and the
@@ -230,11 +247,12 @@ TEST(UciFront, AnExtendedPositionSendsOnlyTheNewMoves) {
     uci.send("quit");
     const RunResult r = uci.finish();
     EXPECT_EQ(r.exit_code, 0);
+    const std::string log = engine_log(r);
     // After the engine's move: "force" and the one new move, no "new".
     const std::string after_move = "engine's move: move " + reply + "\n";
-    const std::size_t at = r.log.find(after_move);
-    ASSERT_NE(at, std::string::npos) << r.log;
-    const std::string rest = r.log.substr(at + after_move.size());
+    const std::size_t at = log.find(after_move);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string rest = log.substr(at + after_move.size());
     EXPECT_EQ(rest.rfind("force\nd2d4\nxboard's move: d2d4\n", 0), 0u) << rest;
     // The position of another game: "new", "force", its move.
     EXPECT_NE(rest.find("\nnew\nforce\ng1f3\n"), std::string::npos) << rest;

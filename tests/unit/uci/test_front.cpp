@@ -9,6 +9,7 @@
 
 #include "uci/engine_output.h"
 #include "uci/front.h"
+#include "uci/placement.h"
 #include "uci/uci_command.h"
 
 namespace {
@@ -44,6 +45,36 @@ TEST(UciCommand, PositionsAndTheirMoves) {
     for (const char* text : {"e2e4", "e7e8q", "a7a8N"}) EXPECT_TRUE(is_move_text(text)) << text;
     for (const char* text : {"quit", "e2e9", "e7e8k", "e2e4e", "", "new"}) EXPECT_FALSE(is_move_text(text)) << text;
     EXPECT_EQ(engine_move_text("a7a8N"), "a7a8n");
+}
+
+// The move between two placements, as FEN-sending interfaces imply it:
+// the plain moves, and the three whose placement changes on more than two
+// squares or in kind.
+TEST(UciPlacement, TheMoveBetweenTwoPositions) {
+    struct Case {
+        const char* before;  // moves from the initial position
+        const char* fen;     // the first field of the FEN after one more move
+        bool white;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", true, "e2e4"},
+        {"e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1", true, "e1g1"},
+        {"e2e4 a7a6 e4e5 d7d5", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR", true, "e5d6"},
+        {"h2h4 g7g5 h4g5 f7f6 g5g6 e8f7 g6g7 f7e6", "rnbq1bnN/ppppp2p/4kp2/8/8/8/PPPPPPP1/RNBQKBNR", true, "g7h8n"},
+        {"d2d4 d7d5 c1f4 b8c6 d1d2 c8f5 b1c3 d8d7", "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", false, "e8c8"},
+        {"", "rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR", true, ""},  // two moves on
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> moves;
+        for (std::string_view w : split_words(c.before)) moves.emplace_back(w);
+        Placement after;
+        ASSERT_TRUE(read_placement(c.fen, after)) << c.fen;
+        EXPECT_EQ(move_between(placement_after(moves), after, c.white), c.move) << c.before << " -> " << c.fen;
+    }
+    Placement p;
+    for (const char* bad : {"8/8/8", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", "xnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"})
+        EXPECT_FALSE(read_placement(bad, p)) << bad;
 }
 
 TEST(UciCommand, GoLimits) {
