@@ -254,7 +254,9 @@ void set_deadline(Front& front) {
     GoState& go = front.go;
     switch (go.mode) {
         case GoMode::CLOCK: go.deadline = clock_deadline(go.started, go.clock); break;
-        case GoMode::MOVETIME: go.deadline = go.started + std::max<std::int64_t>(0, go.movetime - MOVETIME_RESERVE_MS); break;
+        case GoMode::MOVETIME:
+            go.deadline = go.started + std::max<std::int64_t>(0, go.movetime - MOVETIME_RESERVE_MS);
+            break;
         default: go.deadline = -1; break;
     }
 }
@@ -273,7 +275,9 @@ GoMode plain_mode(Front& front, const GoRequest& r, FrontOutput& out) {
     if (r.depth != NOT_GIVEN || r.mate != NOT_GIVEN) {
         // A mate in n moves is seen by a search of 2n plies.
         const std::int64_t plies = r.depth != NOT_GIVEN ? r.depth : 2 * r.mate;
-        if (r.mate != NOT_GIVEN) say(out, "Vidro does not look for mates alone; go mate is searched as go depth " + std::to_string(std::min<std::int64_t>(plies, ENGINE_MAX_PLY)));
+        if (r.mate != NOT_GIVEN)
+            say(out, "Vidro does not look for mates alone; go mate is searched as go depth " +
+                         std::to_string(std::min<std::int64_t>(plies, ENGINE_MAX_PLY)));
         if (plies > ENGINE_MAX_PLY) say(out, "Vidro searches at most " + std::to_string(ENGINE_MAX_PLY) + " plies");
         go.target_ply = static_cast<int>(std::clamp<std::int64_t>(plies, 1, ENGINE_MAX_PLY));
         return GoMode::DEPTH;

@@ -62,7 +62,8 @@ TEST(UciPlacement, TheMoveBetweenTwoPositions) {
         {"e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1", true, "e1g1"},
         {"e2e4 a7a6 e4e5 d7d5", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR", true, "e5d6"},
         {"h2h4 g7g5 h4g5 f7f6 g5g6 e8f7 g6g7 f7e6", "rnbq1bnN/ppppp2p/4kp2/8/8/8/PPPPPPP1/RNBQKBNR", true, "g7h8n"},
-        {"d2d4 d7d5 c1f4 b8c6 d1d2 c8f5 b1c3 d8d7", "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", false, "e8c8"},
+        {"d2d4 d7d5 c1f4 b8c6 d1d2 c8f5 b1c3 d8d7", "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", false,
+         "e8c8"},
         {"", "rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR", true, ""},  // two moves on
     };
     for (const Case& c : cases) {
@@ -73,7 +74,8 @@ TEST(UciPlacement, TheMoveBetweenTwoPositions) {
         EXPECT_EQ(move_between(placement_after(moves), after, c.white), c.move) << c.before << " -> " << c.fen;
     }
     Placement p;
-    for (const char* bad : {"8/8/8", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", "xnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"})
+    for (const char* bad :
+         {"8/8/8", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", "xnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"})
         EXPECT_FALSE(read_placement(bad, p)) << bad;
 }
 
