@@ -507,8 +507,10 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
                 go.engine_searching = false;
                 front.engine_moves.push_back(seen.move);
                 go.best = {true, seen.move, go.value, go.ply};
+                // The engine does not say how many nodes it searched, so the
+                // count is 0; some interfaces (ChessX) show no line without one.
                 out.to_gui.push_back("info depth " + std::to_string(go.ply) + " score " + uci_score(go.value, go.ply) +
-                                     " time " + std::to_string(since(go.started, now)) + " pv " + seen.move);
+                                     " time " + std::to_string(since(go.started, now)) + " nodes 0 pv " + seen.move);
                 search_ended(front, now, out);
             }
             break;

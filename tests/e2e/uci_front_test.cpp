@@ -71,7 +71,7 @@ private:
 std::string engine_log(const RunResult& r) { return std::regex_replace(r.log, std::regex("(^|\n)-{30}(?=\n)"), ""); }
 
 const std::string MOVE = "[a-h][1-8][a-h][1-8][qrbn]?";
-const std::string INFO = "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ pv " + MOVE;
+const std::string INFO = "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes 0 pv " + MOVE;
 const std::string OTHER_FEN = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
 
 // A line to send and the pattern of a line that must come back before the
@@ -99,11 +99,11 @@ const Conversation CONVERSATIONS[] = {
       {"", "bestmove " + MOVE}}},
     {"a mate in one is seen and played",
      {{"position startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6", ""},
-      {"go depth 4", "info depth [0-9]+ score mate 1 time [0-9]+ pv h5f7"},
+      {"go depth 4", "info depth [0-9]+ score mate 1 time [0-9]+ nodes 0 pv h5f7"},
       {"", "bestmove h5f7"}}},
     {"Black's mate in one, the FEN of the initial position",
      {{"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves f2f3 e7e5 g2g4", ""},
-      {"go depth 4", "info depth [0-9]+ score mate 1 time [0-9]+ pv d8h4"},
+      {"go depth 4", "info depth [0-9]+ score mate 1 time [0-9]+ nodes 0 pv d8h4"},
       {"", "bestmove d8h4"}}},
     {"a finished game has no move",
      {{"position startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7", ""},

@@ -8,7 +8,7 @@
 // clock it was asked with, and "stop" must be answered at once.
 
 const MOVE = '[a-h][1-8][a-h][1-8][qrbn]?';
-const INFO = new RegExp(`^info depth (\\d+) score (cp -?\\d+|mate -?\\d+) time \\d+ pv (${MOVE})$`);
+const INFO = new RegExp(`^info depth (\\d+) score (cp -?\\d+|mate -?\\d+) time \\d+ nodes 0 pv (${MOVE})$`);
 const INITIAL_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 // "stop" is to be answered within 100 ms; the soak allows 500 so that a
 // loaded two-core machine passes, and reports the longest it saw.

@@ -131,10 +131,10 @@ TEST(UciFrontScript, AGameSendsOnlyTheNewMovesInForceMode) {
     // Then the real one: Black's clock less the 3 ms, in centiseconds, and
     // the game set up again.
     EXPECT_EQ(s.engine("move e7e5").to_engine, (Lines{"new", "force", "e2e4", "time 4999", "otim 6000", "go"}));
-    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 3 pv e7e5"}));
+    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 3 nodes 0 pv e7e5"}));
     s.engine("Value = -12 (ply = 6)");
     s.now += 400;
-    EXPECT_EQ(s.engine("move c7c5").to_gui, (Lines{"info depth 6 score cp -12 time 403 pv c7c5", "bestmove c7c5"}));
+    EXPECT_EQ(s.engine("move c7c5").to_gui, (Lines{"info depth 6 score cp -12 time 403 nodes 0 pv c7c5", "bestmove c7c5"}));
     EXPECT_FALSE(s.out.start_engine);
     // The engine's game holds its move: the next position sends the reply.
     EXPECT_EQ(s.gui("position startpos moves e2e4 c7c5 g1f3").to_engine, (Lines{"force", "g1f3", "vidro-uci-sync-3"}));
@@ -170,7 +170,7 @@ TEST(UciFrontScript, StopAnswersTheLastFinishedSearchAndRestartsTheEngine) {
     EXPECT_TRUE(s.gui("stop").to_gui.empty());
     s.engine("Value = 0 (ply = 2)");
     s.engine("move g1f3");
-    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 pv g1f3", "bestmove g1f3"}));
+    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 nodes 0 pv g1f3", "bestmove g1f3"}));
     EXPECT_FALSE(s.out.start_engine);
 
     s.gui("go infinite");
