@@ -1,7 +1,7 @@
 # The Debian package, built by packaging/make-deb.sh (make deb) in a build
 # folder of its own configured with -DVIDRO_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr
 # -DCMAKE_INSTALL_BINDIR=games. It follows Debian's engine packages (Fairy-Max,
-# GNU Chess): the program in /usr/games, the manual page in section 6
+# GNU Chess): the programs in /usr/games, the manual pages in section 6
 # compressed, the engine-list entry in /usr/share/games/plugins/xboard, and
 # the copyright file and changelog that every Debian package carries.
 
@@ -13,7 +13,8 @@ configure_file(packaging/changelog.Debian.in changelog.Debian @ONLY)
 # time stamp in the header, so the same page gives the same bytes.
 find_program(VIDRO_GZIP gzip REQUIRED)
 set(vidro_compressed "")
-foreach(doc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/vidro.6 ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian)
+foreach(doc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/vidro.6 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/vidro-uci.6
+            ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian)
   get_filename_component(name ${doc} NAME)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
   add_custom_command(OUTPUT ${out}
@@ -24,7 +25,8 @@ foreach(doc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/vidro.6 ${CMAKE_CURRENT_BINARY
 endforeach()
 add_custom_target(vidro_compressed_docs ALL DEPENDS ${vidro_compressed})
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vidro.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vidro.6.gz ${CMAKE_CURRENT_BINARY_DIR}/vidro-uci.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vidro)
 
@@ -43,7 +45,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Vidro plays one game of chess at a time, either against a person typing
 at the console, with a board diagram after every move, or against a chess
-GUI such as XBoard that drives it with the xboard protocol.
+GUI such as XBoard that drives it with the xboard protocol. vidro-uci
+runs it for the GUIs that speak only UCI.
 .
 It searches with alpha-beta, iterative deepening and a quiescence search
 of exchanges over a material evaluation, on rotated bitboards.")

@@ -5,7 +5,7 @@
 # Windows engines come this way; the user unpacks the folder anywhere and
 # names the program to the GUI.
 
-install(TARGETS vidro RUNTIME DESTINATION .)
+install(TARGETS vidro vidro-uci RUNTIME DESTINATION .)
 
 configure_file(packaging/windows-readme.txt README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)

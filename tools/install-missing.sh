@@ -86,6 +86,8 @@ case $target in
     need optional fairymax /usr/games/fairymax
     need optional xvfb xvfb-run
     need optional xauth xauth
+    # The same match with vidro-uci, which XBoard drives through polyglot.
+    need optional polyglot /usr/games/polyglot
     # Memcheck over whole games.
     need optional valgrind valgrind
     # A calendar step in the middle of a search, made by libfaketime.

@@ -72,7 +72,7 @@ std::string ScratchDir::log() const {
 
 // ---------------------------------------------------------- VidroProcess
 
-VidroProcess::VidroProcess(const ScratchDir& dir) : dir_(dir) {
+VidroProcess::VidroProcess(const ScratchDir& dir, const char* program) : dir_(dir) {
     ignore_sigpipe();
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) fail("pipe2");
@@ -81,7 +81,7 @@ VidroProcess::VidroProcess(const ScratchDir& dir) : dir_(dir) {
 
     // Everything the child needs is prepared before fork: after it, only
     // async-signal-safe calls are allowed (the test process has threads).
-    const char* binary = VIDRO_BINARY;
+    const char* binary = program != nullptr ? program : VIDRO_BINARY;
     const char* directory = dir.path().c_str();
     char* const argv[] = {const_cast<char*>(binary), nullptr};
 
@@ -168,6 +168,19 @@ bool VidroProcess::wait_for_output(std::string_view text, std::chrono::seconds t
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] { return out_.find(text) != std::string::npos || streams_closed_; });
     return out_.find(text) != std::string::npos;
+}
+
+std::size_t VidroProcess::wait_for_output_from(std::size_t from, std::string_view text,
+                                              std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto found = [&] { return from <= out_.size() ? out_.find(text, from) : std::string::npos; };
+    changed_.wait_for(lock, timeout, [&] { return found() != std::string::npos || streams_closed_; });
+    return found();
+}
+
+std::string VidroProcess::output() {
+    std::lock_guard lock(mutex_);
+    return out_;
 }
 
 void VidroProcess::send_signal(int sig) { ::kill(pid_, sig); }

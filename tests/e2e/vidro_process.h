@@ -46,7 +46,7 @@ struct RunResult {
 // the child never deadlocks against a full output pipe.
 class VidroProcess {
 public:
-    explicit VidroProcess(const ScratchDir& dir);
+    explicit VidroProcess(const ScratchDir& dir, const char* program = nullptr);  // nullptr: vidro
     ~VidroProcess();
     VidroProcess(const VidroProcess&) = delete;
     VidroProcess& operator=(const VidroProcess&) = delete;
@@ -59,6 +59,11 @@ public:
     // Waits until standard output contains text; false when the streams
     // closed or the timeout passed first.
     bool wait_for_output(std::string_view text, std::chrono::seconds timeout);
+    // The same for text that begins at offset from or later in the output;
+    // the offset of its first character, or npos.
+    std::size_t wait_for_output_from(std::size_t from, std::string_view text, std::chrono::milliseconds timeout);
+    // Everything written to standard output so far.
+    std::string output();
 
     void send_signal(int sig);
     pid_t pid() const { return pid_; }

@@ -7,10 +7,13 @@
 # lost connection or a time forfeit. The PGN, XBoard's debug file (all the
 # protocol traffic) and Vidro's log.debug stay in OUTDIR.
 #
-#   match.sh VIDRO OUTDIR [GAMES]
+#   match.sh VIDRO OUTDIR [GAMES] [uci]
 #
-# Exit status: 0 passed, 1 failed, 77 skipped (xboard, fairymax, xvfb-run or
-# xauth missing). XBOARD and FAIRYMAX in the environment override the paths,
+# With "uci", VIDRO is vidro-uci and XBoard drives it through polyglot, the
+# UCI adapter of Debian's polyglot package, as it drives any UCI engine.
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (xboard, fairymax, xvfb-run,
+# xauth, or for uci polyglot missing). XBOARD and FAIRYMAX in the environment override the paths,
 # MATCH_TC the time control (XBoard's -tc, for 40 moves) and MATCH_LIMIT the
 # seconds the whole match may take.
 set -u
@@ -18,7 +21,9 @@ set -u
 vidro=${1:?usage: match.sh VIDRO OUTDIR [GAMES]}
 out=${2:?usage: match.sh VIDRO OUTDIR [GAMES]}
 games=${3:-4}
+protocol=${4:-xboard}
 xboard=${XBOARD:-/usr/games/xboard}
+polyglot=${POLYGLOT:-/usr/games/polyglot}
 fairymax=${FAIRYMAX:-/usr/games/fairymax}
 # 40 moves a minute, repeating; games past 80 moves are adjudicated drawn,
 # so a game lasts at most four minutes (Vidro's games against Fairy-Max take
@@ -35,6 +40,9 @@ skip() {
 [ -x "$fairymax" ] || skip "no fairymax at $fairymax; as root: apt-get install fairymax"
 command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run not found; as root: apt-get install xvfb"
 command -v xauth >/dev/null 2>&1 || skip "xauth not found, which xvfb-run needs; as root: apt-get install xauth"
+if [ "$protocol" = uci ]; then
+  [ -x "$polyglot" ] || skip "no polyglot at $polyglot; as root: apt-get install polyglot"
+fi
 [ -x "$vidro" ] || { echo "gui: no engine at $vidro"; exit 1; }
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,12 +59,19 @@ debug=$out/xboard.debug
 # GTK keep there, -saveSettingsOnExit false keeps XBoard from rewriting the
 # user's settings file, and -soundProgram /bin/true from starting a sound
 # player for every move.
-echo "gui: $games games, Vidro against Fairy-Max, 40 moves in $tc min; artefacts in $out"
+# The first engine: Vidro in xboard protocol 1, or vidro-uci behind
+# polyglot, which XBoard starts with the engine's command and folder.
+if [ "$protocol" = uci ]; then
+  set -- -fcp "$vidro" -fd "$out/vidro" -fUCI -adapterCommand "$polyglot -noini -ec \"%fcp\" -ed \"%fd\""
+else
+  set -- -fcp "$vidro" -fd "$out/vidro" -firstProtocolVersion 1
+fi
+echo "gui: $games games, Vidro ($protocol) against Fairy-Max, 40 moves in $tc min; artefacts in $out"
 started=$(date +%s)
 HOME=$out/home timeout --kill-after=15 $limit \
   xvfb-run -a -s "-screen 0 1024x768x24" \
   "$xboard" -noGUI \
-    -fcp "$vidro" -fd "$out/vidro" -firstProtocolVersion 1 \
+    "$@" \
     -scp "$here/fairymax-filtered.sh" -sd "$out/fairymax" \
     -matchGames "$games" -matchPause 2000 \
     -tc "$tc" -mps 40 -autoCallFlag true -xponder \

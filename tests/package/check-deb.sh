@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Debian package as `make deb` does, unpacks it into a scratch root
 # with dpkg-deb -x and checks what a Debian user gets: the program as
-# /usr/games/vidro (it starts and prints its banner), the manual page in
-# section 6 compressed, the engine-list entry naming /usr/games/vidro, and
+# /usr/games/vidro (it starts and prints its banner), the UCI front as
+# /usr/games/vidro-uci (it starts the vidro beside it and answers UCI), the
+# manual pages in section 6 compressed, the engine-list entry naming
+# /usr/games/vidro, and
 # nothing else but the package's copyright file and changelog; the control
 # fields; and, where lintian is installed, no error from it.
 #   check-deb.sh VERSION WORK
@@ -45,9 +47,11 @@ esac
 root=$work/root
 dpkg-deb -x "$deb" "$root" || exit 1
 expected="usr/games/vidro
+usr/games/vidro-uci
 usr/share/doc/vidro/changelog.Debian.gz
 usr/share/doc/vidro/copyright
 usr/share/games/plugins/xboard/vidro.eng
+usr/share/man/man6/vidro-uci.6.gz
 usr/share/man/man6/vidro.6.gz"
 files=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the package holds
@@ -67,13 +71,30 @@ else
   fail "usr/games/vidro is not an executable file"
 fi
 
-page=$root/usr/share/man/man6/vidro.6.gz
-if gzip -t "$page" 2>/dev/null; then
-  gzip -dc "$page" | head -n 1 | grep -q '^\.TH VIDRO 6 ' || fail "vidro.6.gz is not the section-6 page"
-  gzip -dc "$page" | cmp -s - "$src/packaging/vidro.6" || fail "vidro.6.gz is not packaging/vidro.6"
+# The front finds the engine beside itself: it must answer a search with a
+# move, not with the word that it has no engine.
+front=$root/usr/games/vidro-uci
+if [ -x "$front" ]; then
+  answer=$(cd "$work/run" && printf 'uci\nisready\nposition startpos moves e2e4\ngo depth 2\n' |
+    timeout 20 "$front" 2>&1)
+  case $answer in
+    *uciok*readyok*"bestmove "[a-h][1-8][a-h][1-8]*) ;;
+    *) fail "usr/games/vidro-uci does not play with the vidro beside it: $answer" ;;
+  esac
 else
-  fail "usr/share/man/man6/vidro.6.gz is not a gzip file"
+  fail "usr/games/vidro-uci is not an executable file"
 fi
+
+for name in vidro vidro-uci; do
+  page=$root/usr/share/man/man6/$name.6.gz
+  title=$(echo "$name" | tr 'a-z' 'A-Z')
+  if gzip -t "$page" 2>/dev/null; then
+    gzip -dc "$page" | head -n 1 | grep -q "^\.TH $title 6 " || fail "$name.6.gz is not the section-6 page"
+    gzip -dc "$page" | cmp -s - "$src/packaging/$name.6" || fail "$name.6.gz is not packaging/$name.6"
+  else
+    fail "usr/share/man/man6/$name.6.gz is not a gzip file"
+  fi
+done
 
 entry=$root/usr/share/games/plugins/xboard/vidro.eng
 printf 'plugin spec 0.0\n/usr/games/vidro\nchess\n' | cmp -s - "$entry" ||
@@ -91,5 +112,5 @@ else
   echo "deb_package: lintian not installed, not run"
 fi
 
-[ $failed -eq 0 ] && echo "deb_package: $(basename "$deb") holds the program, the manual page and the engine-list entry"
+[ $failed -eq 0 ] && echo "deb_package: $(basename "$deb") holds the programs, the manual pages and the engine-list entry"
 exit $failed

@@ -6,8 +6,12 @@
 // unknown word; its "Error (unknown command): ..." reply marks the end of
 // everything it printed for the lines before, so silence can be checked too.
 //
-//   node soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S] [--crlf]
+//   node soak.mjs VIDRO [--deps DIR] [--work DIR] [--games N] [--seed S] [--crlf] [--uci]
 //
+// --uci: VIDRO is vidro-uci, and the games are played in UCI (uci-soak.mjs).
+// --slack MS: what the UCI games allow beyond each time limit, for a system
+// that takes long to start a program (Wine: about half a second), which
+// vidro-uci does when it replaces an engine whose search it cut short.
 // --deps is the folder whose node_modules holds chess.js (default: this
 // script's folder). --crlf is for a Windows build: lines end in "\r\n" both
 // ways, in the protocol and in log.debug, as a Windows program's text files
@@ -16,6 +20,7 @@
 // not installed).
 
 import { spawn } from 'node:child_process';
+import { uciSoak } from './uci-soak.mjs';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -27,7 +32,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // ------------------------------------------------------------ arguments
 
 function parseArgs(argv) {
-  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240, crlf: false };
+  const opts = { exe: null, deps: here, work: null, games: 160, seed: 20240611, cap: 240, crlf: false, uci: false, slack: 0 };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => {
@@ -40,6 +45,8 @@ function parseArgs(argv) {
     else if (a === '--seed') opts.seed = Number(value());
     else if (a === '--cap') opts.cap = Number(value());
     else if (a === '--crlf') opts.crlf = true;
+    else if (a === '--uci') opts.uci = true;
+    else if (a === '--slack') opts.slack = Number(value());
     else if (!opts.exe) opts.exe = a;
     else throw new Error(`unexpected argument ${a}`);
   }
@@ -698,6 +705,7 @@ async function main() {
   }
   fs.rmSync(opts.work, { recursive: true, force: true });
   fs.mkdirSync(opts.work, { recursive: true });
+  if (opts.uci) return mainUci();
 
   const rng = makeRng(opts.seed);
   const engine = new EngineProcess(opts.exe, opts.work, opts.crlf);
@@ -784,6 +792,46 @@ async function main() {
   const failed = failures.length + soak.unannounced.length + (fatal && !failures.length ? 1 : 0);
   console.log(`soak: ${passed} passed, ${failed} failed`);
   return failed || fatal ? 1 : 0;
+}
+
+// The UCI games through vidro-uci: one run, stopped by the first failure.
+async function mainUci() {
+  const engine = new EngineProcess(opts.exe, opts.work, opts.crlf);
+  const started = Date.now();
+  let stats = null;
+  let failure = null;
+  try {
+    stats = await uciSoak({
+      engine, rng: makeRng(opts.seed), Chess, Failure, games: opts.games, cap: opts.cap, slack: opts.slack,
+    });
+    let timer;
+    const exit = await Promise.race([engine.exited, new Promise((r) => (timer = setTimeout(() => r(null), 10000)))]);
+    clearTimeout(timer);
+    if (!exit) throw new Failure('vidro-uci still running 10 s after "quit"');
+    if (exit.code !== 0) throw new Failure(`vidro-uci ended with ${describeExit(exit)} after "quit"`);
+    if (engine.bareLineEnds.length)
+      throw new Failure(`lines ended in a bare "\\n", not "\\r\\n": ${JSON.stringify(engine.bareLineEnds)}`);
+    if (engine.stderr.trim()) throw new Failure(`vidro-uci wrote to standard error: ${JSON.stringify(engine.stderr.slice(0, 500))}`);
+  } catch (e) {
+    if (!(e instanceof Failure)) throw e;
+    failure = `${e.message}\n  last protocol lines:\n${engine.tail(30)}`;
+  } finally {
+    fs.writeFileSync(path.join(opts.work, 'transcript.txt'), engine.transcript.join('\n') + '\n');
+    if (!engine.exit) engine.child.kill();
+  }
+  const seconds = ((Date.now() - started) / 1000).toFixed(1);
+  if (stats) {
+    const kinds = Object.entries(stats.kinds).map(([k, n]) => `${n} ${k}`).join(', ');
+    const results = Object.entries(stats.results).sort().map(([k, n]) => `${n} ${k}`).join(', ');
+    console.log(`uci soak: searches asked: ${kinds}; longest answer to stop ${stats.longestStopMs} ms; ` +
+      `timed moves at most ${stats.mostOverMs} ms past their limit (negative: inside it), slack ${opts.slack} ms; ${seconds} s`);
+    console.log(`uci soak: ${stats.games} games (${results}), ${stats.engineMoves} engine moves checked, ` +
+      `${stats.illegal} illegal, ${stats.lateMoves} late`);
+  }
+  console.log(`full transcript: ${path.join(opts.work, 'transcript.txt')}`);
+  if (failure) console.log(`FAILED, the UCI soak stopped: ${failure}`);
+  console.log(`uci soak: ${failure ? 'FAILED' : 'passed'}`);
+  return failure ? 1 : 0;
 }
 
 process.exitCode = await main();

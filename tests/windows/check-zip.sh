@@ -1,10 +1,11 @@
 #!/bin/sh
 # What a Windows user unpacks: vidro-VERSION-win64.zip holds one folder of
-# that name with vidro.exe, README.txt and MANUAL.txt and nothing else; the
-# program is a 64-bit Windows console program that needs no DLL beyond
-# those of Windows itself (the compiler's run-time libraries are linked in);
-# the texts have Windows line ends, the README names the three GUIs and the
-# debug log, and the manual holds every section of the manual page.
+# that name with vidro.exe, vidro-uci.exe, README.txt and MANUAL.txt and
+# nothing else; both programs are 64-bit Windows console programs that need
+# no DLL beyond those of Windows itself (the compiler's run-time libraries,
+# threads included, are linked in); the texts have Windows line ends, the
+# README names the GUIs, which program each wants and the debug log, and the
+# manual holds every section of the manual page.
 #   check-zip.sh OUT_DIR VERSION MANUAL_PAGE
 set -u
 out=${1:?usage: check-zip.sh OUT_DIR VERSION MANUAL_PAGE}
@@ -31,23 +32,26 @@ fail() {
 listing=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
 expected="$folder/MANUAL.txt
 $folder/README.txt
+$folder/vidro-uci.exe
 $folder/vidro.exe"
 [ "$listing" = "$expected" ] || fail "the zip holds
 $listing
 instead of
 $expected"
 
-exe=$out/$folder/vidro.exe
-headers=$(x86_64-w64-mingw32-objdump -p "$exe") || { echo "windows_zip: objdump cannot read $exe"; exit 1; }
-echo "$headers" | grep -q '^Magic.*20b' || fail "vidro.exe is not a 64-bit (PE32+) program"
-echo "$headers" | grep -q '^Subsystem.*(Windows CUI)' || fail "vidro.exe is not a console program"
-dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
-echo "vidro.exe ($(wc -c <"$exe") bytes) imports:" $dlls
-for dll in $dlls; do
-  case $dll in
-    kernel32.dll | msvcrt.dll) ;;
-    *) fail "vidro.exe needs $dll, which Windows does not have" ;;
-  esac
+for program in vidro.exe vidro-uci.exe; do
+  exe=$out/$folder/$program
+  headers=$(x86_64-w64-mingw32-objdump -p "$exe") || { echo "windows_zip: objdump cannot read $exe"; exit 1; }
+  echo "$headers" | grep -q '^Magic.*20b' || fail "$program is not a 64-bit (PE32+) program"
+  echo "$headers" | grep -q '^Subsystem.*(Windows CUI)' || fail "$program is not a console program"
+  dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
+  echo "$program ($(wc -c <"$exe") bytes) imports:" $dlls
+  for dll in $dlls; do
+    case $dll in
+      kernel32.dll | msvcrt.dll) ;;
+      *) fail "$program needs $dll, which Windows does not have" ;;
+    esac
+  done
 done
 
 for text in README.txt MANUAL.txt; do
@@ -62,7 +66,7 @@ for text in README.txt MANUAL.txt; do
 done
 
 readme=$out/$folder/README.txt
-for word in WinBoard Arena "Cute Chess" log.debug "protocol version 1" "$version"; do
+for word in WinBoard Arena "Cute Chess" BanksiaGUI ChessBase vidro-uci.exe UCI log.debug "protocol version 1" "$version"; do
   grep -q "$word" "$readme" || fail "README.txt does not mention $word"
 done
 

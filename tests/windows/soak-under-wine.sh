@@ -4,7 +4,9 @@
 # move and result checked by chess.js, the lines in "\r\n" both ways. The
 # soak starts its engine without arguments, so it is given a small script
 # that starts the program under Wine.
-#   soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES
+# With "uci" after GAMES, the program is vidro-uci.exe (which starts the
+# vidro.exe beside it) and the games are the soak's UCI ones.
+#   soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]
 set -u
 node=${1:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
 deps=${2:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
@@ -14,6 +16,15 @@ work=${5:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
 games=${6:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
 here=$(cd "$(dirname "$0")" && pwd)
 name=windows_soak
+mode=""
+if [ "${7:-}" = uci ]; then
+  name=windows_soak_uci
+  # Wine takes half a second to a second to start a program (Windows a
+  # few milliseconds); vidro-uci starts one whenever it replaces an engine
+  # whose search it cut short, and a search asked for at once after that
+  # waits for it.
+  mode="--uci --slack 2000"
+fi
 
 if [ -z "$node" ] || ! command -v "$node" >/dev/null 2>&1; then
   echo "$name: skipped, node not found; as root: apt-get install nodejs"
@@ -28,4 +39,4 @@ cat >"$engine" <<SCRIPT
 exec sh '$here/under-wine.sh' $name '$prefix' '$exe'
 SCRIPT
 chmod +x "$engine"
-exec "$node" "$here/../soak/soak.mjs" "$engine" --deps "$deps" --work "$work/games" --games "$games" --crlf
+exec "$node" "$here/../soak/soak.mjs" "$engine" --deps "$deps" --work "$work/games" --games "$games" --crlf $mode

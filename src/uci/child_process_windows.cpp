@@ -1,0 +1,127 @@
+// The child on Windows: CreateProcess with anonymous pipes. Only the
+// child's ends are inheritable, and only while it is being created, so
+// that a later engine never holds the pipes of an earlier one open.
+#include <string>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "uci/child_process.h"
+
+void prepare_for_children() {}
+
+std::string engine_beside_this_program(const char*) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string self(path, length > 0 && length < MAX_PATH ? length : 0);
+    const std::size_t slash = self.find_last_of("\\/");
+    return slash == std::string::npos ? std::string("vidro.exe") : self.substr(0, slash + 1) + "vidro.exe";
+}
+
+namespace {
+
+HANDLE handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+std::intptr_t value(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
+
+std::string last_error(const std::string& what) {
+    const DWORD code = GetLastError();
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
+    std::string message = what + ": " + text;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+void close(HANDLE& h) {
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = nullptr;
+}
+
+}  // namespace
+
+std::string start_child(const std::string& program, ChildProcess& child) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
+    if (!CreatePipe(&in_read, &in_write, &inherit, 0)) return last_error("CreatePipe");
+    if (!CreatePipe(&out_read, &out_write, &inherit, 0)) {
+        const std::string error = last_error("CreatePipe");
+        close(in_read);
+        close(in_write);
+        return error;
+    }
+    SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    HANDLE null_device = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                     OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in_read;
+    startup.hStdOutput = out_write;
+    startup.hStdError = null_device;
+    PROCESS_INFORMATION info{};
+    std::string command_line = "\"" + program + "\"";
+    const BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
+    const std::string error = started ? "" : last_error(program);
+    close(in_read);
+    close(out_write);
+    close(null_device);
+    if (!started) {
+        close(in_write);
+        close(out_read);
+        return error;
+    }
+    CloseHandle(info.hThread);
+    child.process = value(info.hProcess);
+    child.to_child = value(in_write);
+    child.from_child = value(out_read);
+    return "";
+}
+
+bool write_to_child(ChildProcess& child, std::string_view text) {
+    while (!text.empty()) {
+        if (child.to_child == -1) return false;
+        DWORD put = 0;
+        if (!WriteFile(handle(child.to_child), text.data(), static_cast<DWORD>(text.size()), &put, nullptr))
+            return false;
+        text.remove_prefix(put);
+    }
+    return true;
+}
+
+std::size_t read_from_child(ChildProcess& child, char* buffer, std::size_t size) {
+    DWORD got = 0;
+    // A broken pipe (the child has gone) is the end of its output.
+    if (!ReadFile(handle(child.from_child), buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
+    return got;
+}
+
+std::string end_child(ChildProcess& child, int wait_ms) {
+    if (child.to_child != -1) {
+        HANDLE h = handle(child.to_child);
+        close(h);
+        child.to_child = -1;
+    }
+    if (child.process == -1) return "not started";
+    HANDLE process = handle(child.process);
+    if (WaitForSingleObject(process, static_cast<DWORD>(wait_ms)) != WAIT_OBJECT_0) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, INFINITE);
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    close(process);
+    child.process = -1;
+    return "ended with status " + std::to_string(code);
+}
+
+void close_child_output(ChildProcess& child) {
+    if (child.from_child == -1) return;
+    HANDLE h = handle(child.from_child);
+    close(h);
+    child.from_child = -1;
+}
