@@ -1,7 +1,8 @@
 // The board: cm-chessboard with moves by dragging or clicking, the legal
-// targets of the piece taken up shown as dots, the last move marked, and a
-// dialog for the piece a pawn promotes to. A move the rules forbid is put
-// back at once; only legal moves reach onMove.
+// targets of the piece taken up shown as dots, the last move marked, the
+// king in check or mated marked, and a dialog for the piece a pawn
+// promotes to. A move the rules forbid is put back at once; only legal
+// moves reach onMove. The board's picture carries the position in words.
 import { Chessboard, COLOR, FEN, INPUT_EVENT_TYPE } from 'cm-chessboard/src/Chessboard.js'
 import { MARKER_TYPE, Markers } from 'cm-chessboard/src/extensions/markers/Markers.js'
 import { PROMOTION_DIALOG_RESULT_TYPE, PromotionDialog } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js'
@@ -12,6 +13,33 @@ import piecesUrl from 'cm-chessboard/assets/pieces/standard.svg?url'
 import markersUrl from 'cm-chessboard/assets/extensions/markers/markers.svg?url'
 
 const colourOf = { w: COLOR.white, b: COLOR.black }
+const CHECK = { class: 'marker-check', slice: 'markerSquare' }
+const MATE = { class: 'marker-mate', slice: 'markerSquare' }
+const PIECE_NAMES = { k: 'king', q: 'queen', r: 'rook', b: 'bishop', n: 'knight', p: 'pawn' }
+
+// The position of a FEN in words, for the board's text alternative:
+// "White: king e1, queen d1, …. Black: …. White to move."
+export function describePosition(fen) {
+  const [placement, turn] = fen.split(' ')
+  const pieces = { w: [], b: [] }
+  placement.split('/').forEach((row, index) => {
+    let file = 0
+    for (const char of row) {
+      if (/\d/.test(char)) {
+        file += Number(char)
+        continue
+      }
+      const colour = char === char.toUpperCase() ? 'w' : 'b'
+      pieces[colour].push({ type: char.toLowerCase(), square: `${'abcdefgh'[file]}${8 - index}` })
+      file += 1
+    }
+  })
+  const order = 'kqrbnp'
+  const side = (colour) => pieces[colour]
+    .sort((a, b) => order.indexOf(a.type) - order.indexOf(b.type))
+    .map((p) => `${PIECE_NAMES[p.type]} ${p.square}`).join(', ')
+  return `Chessboard. White: ${side('w')}. Black: ${side('b')}. ${turn === 'w' ? 'White' : 'Black'} to move.`
+}
 
 export class BoardView {
   // legalMoves(square): chess.js's verbose moves from square;
@@ -30,22 +58,30 @@ export class BoardView {
         { class: PromotionDialog },
       ],
     })
+    this.svg = element.querySelector('svg')
+    this.svg.setAttribute('aria-label', describePosition(`${FEN.start} w`))
   }
 
   orient(colour) {
     this.board.setOrientation(colourOf[colour])
   }
 
-  async show(fen, lastMove) {
+  flip() {
+    this.board.setOrientation(this.board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)
+  }
+
+  // fen on the board, with the last move and a king in check (or mated)
+  // marked.
+  async show({ fen, lastMove = null, check = null, mate = false }) {
     this.fen = fen
-    this.board.removeMarkers(MARKER_TYPE.square)
+    for (const type of [MARKER_TYPE.square, CHECK, MATE]) this.board.removeMarkers(type)
     if (lastMove) {
       this.board.addMarker(MARKER_TYPE.square, lastMove.from)
       this.board.addMarker(MARKER_TYPE.square, lastMove.to)
     }
+    if (check) this.board.addMarker(mate ? MATE : CHECK, check)
+    this.svg.setAttribute('aria-label', describePosition(fen))
     await this.board.setPosition(fen, true)
-    // The position on show, for whoever reads the page (the browser test).
-    this.element.dataset.fen = this.board.getPosition()
   }
 
   allowMoves(colour) {
