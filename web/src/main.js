@@ -256,7 +256,13 @@ showSound()
 // page once it runs; until then the engine cannot start.
 function begin() {
   const saved = storage.load()
-  if (!(saved && game.resume(saved))) startNewGame()
+  if (!(saved && game.resume(saved))) {
+    startNewGame()
+    return
+  }
+  // The settings of the game resumed.
+  levelChoice.value = String(game.level)
+  timeChoice.value = game.timeControl.id
 }
 const waitsForServiceWorker = !crossOriginIsolated && isSecureContext && navigator.serviceWorker
   && !navigator.serviceWorker.controller
