@@ -137,6 +137,17 @@ async function checkReloadTakeBackNewGame(browser, url) {
   await answerConfirm(page, true)
   await ready(page)
   check(await waitForBoard(page, START) === START && (await readPage(page)).moves.length === 0, 'Yes to the question did not start a new game')
+  // Resign asks too, and is off once the game is over.
+  await playSomething(page, 0)
+  await page.click('#resign')
+  check(await page.isVisible('#confirm'), 'Resign does not ask')
+  await answerConfirm(page, false)
+  check((await readPage(page)).state === 'playing', 'No to Resign gave the game up')
+  await page.click('#resign')
+  await answerConfirm(page, true)
+  const resigned = await readPage(page)
+  check(resigned.dialog === 'Vidro wins' && /0-1 \(White resigns\)/.test(resigned.status), `after Resign: "${resigned.dialog}", "${resigned.status}"`)
+  check(await page.isDisabled('#resign'), 'Resign is on after the game')
   for (const problem of problems) check(false, `reload: ${problem}`)
   await context.close()
 }
@@ -194,7 +205,9 @@ async function depthAt(browser, url, level) {
   await page.fill('#move-input', 'e4')
   await page.press('#move-input', 'Enter')
   await waitForPly(page, 1, 30000)
-  const depth = Number(/depth (\d+)/.exec(await page.textContent('#score'))?.[1])
+  const score = await page.textContent('#score')
+  check(/^Vidro (thinks|sees) .*, depth \d+$/.test(score), `the engine's view is not in words: "${score}"`)
+  const depth = Number(/depth (\d+)/.exec(score)?.[1])
   const chosen = await page.inputValue('#level')
   await page.selectOption('#level', '3')
   const note = await page.textContent('#settings-note')
@@ -253,6 +266,53 @@ async function checkSilentEngine(browser, url) {
   await context.close()
 }
 
+// A timed game resumed with 9.5 s on the person's clock: tenths show, and
+// the flag falls.
+async function checkLowClock(browser, url) {
+  const saved = savedGame(['e2e4', 'e7e5'], { timeControl: '40/1', clock: { left: { w: 9_500, b: 50_000 }, moves: { w: 1, b: 1 } } })
+  const { context, page, problems } = await openPage(browser, url, { saved })
+  const face = await page.textContent('#clock-bottom .time')
+  check(/^0:0[89]\.\d$/.test(face), `9.5 s on the clock show as "${face}"`)
+  check(await page.textContent('#clock-top .time') === '0:50', 'the waiting clock does not show its 50 s')
+  check(await page.evaluate(() => document.getElementById('clock-bottom').classList.contains('running')), 'the person\'s clock does not run')
+  await page.waitForSelector('#game-end[open]', { timeout: 20000 }).catch(() => {})
+  const shown = await readPage(page)
+  check(shown.dialog === 'Vidro wins' && /White loses on time/.test(shown.status), `the person's flag fell unseen: "${shown.status}"`)
+  check(shown.clocks.find((c) => c.colour === 'w').time === '0:00.0', 'the fallen flag does not show 0:00.0')
+  for (const problem of problems) check(false, `low clock: ${problem}`)
+  await context.close()
+}
+
+// "Either, at random": with the page's dice fixed, both colours come.
+async function checkRandomColour(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  await context.addInitScript(() => {
+    let throws = 0
+    Math.random = () => [0.1, 0.9][throws++ % 2]
+  })
+  const page = await context.newPage()
+  await page.goto(url)
+  await ready(page)
+  await page.selectOption('#colour', 'random')
+  check(/next new game/.test(await page.textContent('#settings-note')), 'the colour chosen in a game does not say when it counts')
+  const colours = new Set()
+  for (let game = 0; game < 2; game++) {
+    await page.click('#new-game')
+    await answerConfirm(page)
+    await ready(page)
+    colours.add(await page.textContent('#clock-bottom .who'))
+  }
+  check(colours.has('You (White)') && colours.has('You (Black)'), `at random the person got only ${[...colours]}`)
+  // Copy FEN puts the position on the clipboard.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'])
+  await page.click('#copy-fen')
+  const fen = await page.evaluate(() => navigator.clipboard.readText())
+  check(/^[rnbqkpRNBQKP1-8/]+ [wb] /.test(fen), `Copy FEN copied "${fen}"`)
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json())
+  check(manifest.icons?.length > 0 && manifest.name === 'Vidro', 'the page has no manifest with an icon')
+  await context.close()
+}
+
 async function checkPhone(browser, url) {
   const { context, page, problems } = await openPage(browser, url, {
     context: { viewport: { width: 375, height: 667 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
@@ -300,7 +360,7 @@ const server = await serve(options.dist)
 const browser = await launch(playwright, chromium)
 const only = process.env.VIDRO_ONLY
 const sections = [checkKeyboardOnly, checkReloadTakeBackNewGame, checkPromotion, checkCheckMateDialog, checkLevels,
-  checkSilentEngine, checkPhone, checkAccessibility]
+  checkSilentEngine, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
 try {
   for (const section of sections.filter((s) => !only || only.split(',').includes(s.name))) {
     const count = failures.length

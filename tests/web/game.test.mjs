@@ -133,21 +133,43 @@ test('each side gets the period\'s time again after its 40th move, not before, a
   }
 })
 
-test('in a game, the 40th move of each side adds a period to that side\'s clock', () => {
-  start('w')
-  // Knights out and back: 40 moves each without a repetition three times
-  // would need care, so the clock is driven as the game drives it.
-  const clock = game.clock
-  for (let move = 0; move < 40; move++) {
-    clock.start('w')
-    time += 1_000
-    clock.moveMade('w')
-    clock.start('b')
-    time += 500
-    clock.moveMade('b')
+// A game of 80 plies and more without a capture that ends it, a mate or a
+// repetition: the first legal move that keeps it going, from a fixed order.
+function longGame(plies) {
+  const chess = new Chess()
+  const moves = []
+  while (moves.length < plies) {
+    const next = chess.moves({ verbose: true }).find((m) => {
+      chess.move(m)
+      const going = !chess.isGameOver() && !chess.isThreefoldRepetition()
+      chess.undo()
+      return going
+    })
+    chess.move(next)
+    moves.push(`${next.from}${next.to}${next.promotion ?? ''}`)
   }
-  assert.equal(clock.remaining('w'), 60_000 - 40_000 + 60_000)
-  assert.equal(clock.remaining('b'), 60_000 - 20_000 + 60_000)
+  return moves
+}
+
+test('in a game, each side\'s own 40th move adds a period to its own clock, whichever side the person has', () => {
+  const moves = longGame(82)
+  for (const person of ['w', 'b']) {
+    start(person)
+    const left = (colour) => game.clock.remaining(colour)
+    for (const [ply, move] of moves.entries()) {
+      const mover = ply % 2 === 0 ? 'w' : 'b'
+      const before = left(mover)
+      const waiting = left(mover === 'w' ? 'b' : 'w')
+      time += 500
+      if (mover === person) play(move.slice(0, 2), move.slice(2, 4), move[4])
+      else game.engineLine(`move ${move}`)
+      assert.equal(view.shown.problem, undefined, `ply ${ply + 1}`)
+      const gained = left(mover) - (before - 500)
+      const moveNumber = Math.floor(ply / 2) + 1
+      assert.equal(gained, moveNumber % 40 === 0 ? 60_000 : 0, `${mover}'s move ${moveNumber}, the person playing ${person}`)
+      assert.equal(left(mover === 'w' ? 'b' : 'w'), waiting, `the waiting clock ran at ply ${ply + 1}`)
+    }
+  }
 })
 
 test('clock faces: minutes and seconds, tenths under ten seconds, nothing without a clock', () => {
