@@ -428,6 +428,9 @@ test('the score: in words from Vidro\'s side, as a figure from White\'s, and the
     [{ value: -999906, depth: 8 }, 'w', -1, 'Vidro sees that you can mate in 1'],
     [{ value: 999899 + 8 - 3, depth: 8 }, 'w', 2, 'Vidro sees a mate in 2'],
     [{ value: 999899 + 9 - 5, depth: 9 }, 'w', 3, 'Vidro sees a mate in 3'],
+    // Mated: the person's mate comes an even number of plies away.
+    [{ value: -(999899 + 8 - 2), depth: 8 }, 'b', -1, 'Vidro sees that you can mate in 1'],
+    [{ value: -(999899 + 7 - 4), depth: 7 }, 'w', -2, 'Vidro sees that you can mate in 2'],
     [{ value: 200, depth: 6 }, 'w', null, 'Vidro thinks it is 2 pawns ahead (White +2.00)'],
     [{ value: 150, depth: 6 }, 'b', null, 'Vidro thinks it is 1.5 pawns ahead (White -1.50)'],
     [{ value: -911, depth: 6 }, 'b', null, 'Vidro thinks you are 9.1 pawns ahead (White +9.11)'],
