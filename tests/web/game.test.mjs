@@ -597,6 +597,11 @@ test('the engine\'s worker: lines reach the page; an exit or a crash is told onc
     assert.deepEqual(lines, messages.filter((m) => m.type === 'line').map((m) => m.text))
   }
   globalThis.crossOriginIsolated = false
+  globalThis.isSecureContext = false
+  const insecure = []
+  assert.equal(new Engine({ onLine: () => {}, onStop: (...args) => insecure.push(args) }).start(), false)
+  assert.match(insecure[0][0], /https/)
+  globalThis.isSecureContext = true
   const stops = []
   const channel = new Engine({ onLine: () => {}, onStop: (...args) => stops.push(args) })
   assert.equal(channel.start(), false)

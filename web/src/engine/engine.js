@@ -21,6 +21,12 @@ export class Engine {
   }
 
   start() {
+    if (!globalThis.crossOriginIsolated && globalThis.isSecureContext === false) {
+      this.onStop('Vidro can only start on a secure address: open the page by https://, or on this computer by localhost.', '',
+        'The page is not cross-origin isolated, and its service worker (coi-serviceworker.js), which would make it so, '
+          + 'runs only in a secure context.')
+      return false
+    }
     if (!globalThis.crossOriginIsolated) {
       this.onStop('This browser did not let the page start Vidro. Reload the page; if Vidro still does not start, '
         + 'open it in another browser, or outside a private window.', '',
