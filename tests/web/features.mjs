@@ -252,6 +252,8 @@ async function checkSilentEngine(browser, url) {
   const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
   check(told, 'an engine gone silent is never reported')
   if (!told) return context.close()
+  // Level 2 sends a clock of 1.5 s: the watchdog speaks after 9/10 of it and
+  // 5 s of grace, about 6.3 s; the bound leaves a loaded machine room.
   check((Date.now() - started) / 1000 < 15, 'the silent engine is reported late')
   const text = await page.textContent('#problem .text')
   check(text === 'Vidro has stopped answering.', `the silent engine is reported as "${text}"`)
