@@ -1,6 +1,7 @@
 // The page's features in Chromium, each as a person meets it, the board
 // read as drawn (which piece picture stands on which square): play by the
-// keyboard alone and step through the moves with the arrow keys; a reload
+// keyboard alone (on the board and in the move field) and step through the
+// moves with the arrow keys; a reload
 // in the middle of a game, which goes on; take-back; New game, which asks;
 // promotion through the dialog (knight and queen); check and mate marked
 // on the king, the game-end dialog and Rematch; a level; an engine that
@@ -69,20 +70,29 @@ async function playSomething(page, index = 0) {
   return waitForPly(page, shown.moves.length + 1, 20000)
 }
 
+// Presses Tab until the element with id has the focus; whether it did.
+async function tabTo(page, id) {
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab')
+    if (await page.evaluate((wanted) => document.activeElement?.id === wanted, id)) return true
+  }
+  return false
+}
+
 async function checkKeyboardOnly(browser, url) {
   const { context, page, problems } = await openPage(browser, url)
-  let reached = false
-  for (let i = 0; i < 40 && !reached; i++) {
-    await page.keyboard.press('Tab')
-    reached = await page.evaluate(() => document.activeElement?.id === 'move-input')
-  }
-  check(reached, 'the move field cannot be reached with Tab')
-  const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle)
-  check(outline !== 'none', 'the focused move field shows no focus ring')
-  await page.keyboard.type('e4')
+  // On the board: the focus square starts on e2; up twice is e4.
+  check(await tabTo(page, 'board'), 'the board cannot be reached with Tab')
+  check(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle) !== 'none', 'the focused board shows no focus ring')
+  for (const key of ['Enter', 'ArrowUp', 'ArrowUp']) await page.keyboard.press(key)
+  check(/^e4, empty$/.test(await page.textContent('#board-say')), `the focus square is not said: "${await page.textContent('#board-say')}"`)
   await page.keyboard.press('Enter')
   let shown = await waitForPly(page, 1, 20000)
-  check(shown.moves[0] === 'e4' && shown.moves.length === 2, `a typed e4 is not played and answered: ${shown.moves}`)
+  check(shown.moves[0] === 'e4', `e2e4 by the keys on the board is not played: ${shown.moves}`)
+  check(await tabTo(page, 'move-input'), 'the move field cannot be reached with Tab')
+  const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle)
+  check(outline !== 'none', 'the focused move field shows no focus ring')
+  check(shown.moves.length === 2, `e4 is not answered: ${shown.moves}`)
   await page.waitForFunction(() => /^Vidro plays /.test(document.getElementById('announce').textContent), null, { timeout: 3000 }).catch(() => {})
   const said = await page.textContent('#announce')
   check(said === `Vidro plays ${shown.moves[1]}.` || said.startsWith(`Vidro plays ${shown.moves[1]},`), `the engine's move is not announced: "${said}"`)

@@ -35,6 +35,9 @@ const engine = new Engine({
 const board = new BoardView($('board'), {
   legalMoves: (square) => game.legalMoves(square),
   onMove: (move) => game.personMove(move),
+  say: (text) => {
+    $('board-say').textContent = text
+  },
 })
 const panel = new PanelView({ onStep: (ply) => step(ply) })
 
@@ -242,9 +245,9 @@ $('move-entry').addEventListener('submit', (event) => {
   $('move-error').textContent = why ?? ''
   if (why === null) input.value = ''
 })
-// The arrow keys step through the moves, unless a field has them.
+// The arrow keys step through the moves, unless a field or the board has them.
 document.addEventListener('keydown', (event) => {
-  if (event.target.closest('input, select, textarea, dialog') || event.altKey || event.ctrlKey || event.metaKey) return
+  if (event.target.closest('input, select, textarea, dialog, #board') || event.altKey || event.ctrlKey || event.metaKey) return
   const targets = { ArrowLeft: currentPly() - 1, ArrowRight: currentPly() + 1, Home: 0, End: live.history.length }
   if (!(event.key in targets)) return
   event.preventDefault()

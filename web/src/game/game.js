@@ -44,6 +44,7 @@ export class Game {
     // The engine is in force mode: it records moves without answering.
     this.forced = false
     // When the engine, asked for a move, is taken for gone.
+    this.askedAt = 0
     this.deadline = null
     this.sentClock = 0
   }
@@ -179,7 +180,8 @@ export class Game {
     this.engineThinking = true
     this.clock.start(this.engineColour)
     this.showClocks()
-    this.deadline = this.now() + this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS
+    this.askedAt = this.now()
+    this.deadline = this.askedAt + this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS
     this.view.status('Vidro is thinking…')
     this.view.allowMoves(null)
   }
@@ -346,9 +348,9 @@ export class Game {
       return
     }
     if (this.phase === 'engine' && this.deadline !== null && this.now() > this.deadline) {
-      const seconds = Math.round((this.now() - this.deadline) / 1000 + WATCHDOG_GRACE_MS / 1000 + this.sentClock * ENGINE_GUARD_SHARE / 1000)
+      const silent = Math.round((this.now() - this.askedAt) / 1000)
       this.fail('Vidro has stopped answering.', {
-        details: `The engine was given ${(this.sentClock / 1000).toFixed(1)} s for its move and has said nothing for ${seconds} s.`,
+        details: `The engine was sent a clock of ${(this.sentClock / 1000).toFixed(1)} s for its move and has not answered for ${silent} s.`,
       })
       return
     }
