@@ -3,7 +3,7 @@
 import './style.css'
 import { Chess } from 'chess.js'
 import { Engine } from './engine/engine.js'
-import { Game } from './game/game.js'
+import { Game, kingInCheck } from './game/game.js'
 import { DEFAULT_TIME_CONTROL, TIME_CONTROLS, describeTimeControl, timeControl } from './game/clock.js'
 import { DEFAULT_LEVEL, LEVELS, describeLevel } from './game/levels.js'
 import { chooseColour } from './game/colour.js'
@@ -58,13 +58,12 @@ function step(ply) {
   } else {
     shownPly = target
     const fen = target === 0 ? new Chess().fen() : live.history[target - 1].after
-    const chess = new Chess(fen)
-    const king = chess.inCheck() ? chess.board().flat().find((p) => p?.type === 'k' && p.color === chess.turn()).square : null
-    board.show({ fen, lastMove: live.history[target - 1] ?? null, check: king })
+    board.show({ fen, lastMove: live.history[target - 1] ?? null, check: kingInCheck(new Chess(fen)) })
     board.allowMoves(null)
   }
   panel.moves(live.history, shownPly ?? last)
-  $('step-note').textContent = shownPly === null ? '' : `Looking at the position after ${shownPly === 0 ? 'no move' : `move ${Math.ceil(shownPly / 2)}`}: › or the right arrow goes on, the game waits at its last move.`
+  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
+  $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
   refreshButtons()
 }
 const currentPly = () => shownPly ?? live.history.length

@@ -22,6 +22,12 @@ export const SAVED_VERSION = 1
 
 const other = (colour) => (colour === 'w' ? 'b' : 'w')
 
+// The square of the king in check in chess's position, or null.
+export function kingInCheck(chess) {
+  if (!chess.inCheck()) return null
+  return chess.board().flat().find((p) => p?.type === 'k' && p.color === chess.turn()).square
+}
+
 export class Game {
   // now: the clocks' time source in milliseconds; storage: {save(game),
   // clear()} that keeps the game in progress, or null.
@@ -421,11 +427,7 @@ export class Game {
 
   show(lastMove = null, by = null) {
     const chess = this.chess
-    const mover = chess.turn()
-    const kingSquare = chess.inCheck()
-      ? chess.board().flat().find((p) => p && p.type === 'k' && p.color === mover)?.square ?? null
-      : null
-    this.view.position({ fen: chess.fen(), lastMove, check: kingSquare, mate: chess.isCheckmate(), by })
+    this.view.position({ fen: chess.fen(), lastMove, check: kingInCheck(chess), mate: chess.isCheckmate(), by })
     this.view.moves(chess.history({ verbose: true }))
     this.showClocks()
   }
