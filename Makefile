@@ -79,7 +79,7 @@ serve: web
 bench-web: build web
 	@sh tools/install-missing.sh bench-web
 	@sh tools/install-npm-deps.sh bench-web $(BUILD)/tests/web/deps >/dev/null
-	node tests/web/bench.mjs --dist web/dist --deps $(BUILD)/tests/web/deps --native $(BUILD)/bench/vidro-bench --perft 6
+	node tests/web/bench.mjs --dist $(WEB_BUILD)/bench-page --deps $(BUILD)/tests/web/deps --native $(BUILD)/bench/vidro-bench --perft 6
 
 # Fuzzes the whole program on standard input (AFL++, sanitizers on).
 fuzz:

@@ -1,13 +1,17 @@
 #!/bin/sh
 # Builds the page: the engine and the benchmark in WebAssembly (CMake with
 # emscripten's toolchain, quietly as every build here), the page's npm
-# packages from the lock file into web/node_modules, then the bundle.
+# packages from the lock file into web/node_modules, then the two bundles:
+# the page, and the benchmark page in a folder of its own (the page's folder
+# holds only what the game needs).
 #
-#   web/build.sh [WASM_BUILD_DIR [DIST_DIR]]    (default: build-web, web/dist)
+#   web/build.sh [WASM_BUILD_DIR [DIST_DIR [BENCH_DIR]]]
+#                (default: build-web, web/dist, WASM_BUILD_DIR/bench-page)
 set -u
 cd "$(dirname "$0")/.." || exit 1
 wasm_dir=${1:-build-web}
 dist_dir=${2:-web/dist}
+bench_dir=${3:-$wasm_dir/bench-page}
 
 for tool in emcmake em++ node npm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -35,5 +39,7 @@ fi
 
 case $wasm_dir in /*) ;; *) wasm_dir=$PWD/$wasm_dir ;; esac
 case $dist_dir in /*) ;; *) dist_dir=$PWD/$dist_dir ;; esac
-echo "bundling the page into $dist_dir/"
+case $bench_dir in /*) ;; *) bench_dir=$PWD/$bench_dir ;; esac
+echo "bundling the page into $dist_dir/, the benchmark page into $bench_dir/"
 (cd web && VIDRO_WASM_DIR=$wasm_dir VIDRO_WEB_DIST=$dist_dir npx --no-install vite build --logLevel warn) || exit 1
+(cd web && VIDRO_WEB_PAGE=bench VIDRO_WASM_DIR=$wasm_dir VIDRO_WEB_DIST=$bench_dir npx --no-install vite build --logLevel warn) || exit 1

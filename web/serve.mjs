@@ -17,6 +17,7 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 }
 const HEADERS = {
   'Cross-Origin-Opener-Policy': 'same-origin',
@@ -25,8 +26,12 @@ const HEADERS = {
 }
 // The bundle's assets carry their content's hash in their names: they are
 // kept for good, so that a new engine worker starts without the network.
-// The pages are asked for anew.
-const cacheControl = (urlPath) => (urlPath.startsWith('/assets/') ? 'max-age=31536000, immutable' : 'no-cache')
+// The icon is kept for a day; the pages and the service worker are asked
+// for anew.
+function cacheControl(urlPath) {
+  if (urlPath.startsWith('/assets/')) return 'max-age=31536000, immutable'
+  return urlPath === '/icon.svg' ? 'max-age=86400' : 'no-cache'
+}
 
 const args = process.argv.slice(2)
 const portAt = args.indexOf('--port')

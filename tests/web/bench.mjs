@@ -8,7 +8,7 @@
 //   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH]
 import { execFileSync } from 'node:child_process'
 import { parseArgs } from 'node:util'
-import { launch, prepare, serve, watch } from './browser.mjs'
+import { launch, prepare, servePlain, watch } from './browser.mjs'
 
 const TEST = 'web_bench'
 const { values: options } = parseArgs({
@@ -23,7 +23,8 @@ const { values: options } = parseArgs({
 const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark page')
 
 async function runInBrowser() {
-  const server = await serve(options.dist)
+  // The benchmark reads no input: any static server will do.
+  const server = await servePlain(options.dist)
   const browser = await launch(playwright, chromium)
   try {
     const page = await browser.newPage()

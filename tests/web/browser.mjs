@@ -3,6 +3,9 @@
 // with every console error and failed request of the page collected.
 import { spawn } from 'node:child_process'
 import { existsSync } from 'node:fs'
+import { readFile, stat } from 'node:fs/promises'
+import { createServer } from 'node:http'
+import { extname } from 'node:path'
 import { createRequire } from 'node:module'
 import { fileURLToPath } from 'node:url'
 import { delimiter, join, resolve } from 'node:path'
@@ -19,9 +22,13 @@ export function skip(test, reason) {
 function loadDeps(depsDir, test) {
   const require = createRequire(join(resolve(depsDir), 'package.json'))
   try {
-    return { playwright: require('playwright-core'), chessjs: require('chess.js') }
+    return {
+      playwright: require('playwright-core'),
+      chessjs: require('chess.js'),
+      axePath: require.resolve('axe-core/axe.min.js'),
+    }
   } catch {
-    skip(test, `playwright-core or chess.js is not installed in ${depsDir} (npm ci failed or npm is missing)`)
+    skip(test, `playwright-core, chess.js or axe-core is not installed in ${depsDir} (npm ci failed or npm is missing)`)
   }
 }
 
@@ -55,6 +62,26 @@ export function serve(dir) {
       const match = /http:\/\/localhost:(\d+)\//.exec(text)
       if (match) resolve({ url: `http://127.0.0.1:${match[1]}/`, stop: () => server.kill() })
     })
+  })
+}
+
+// A plain static server, as any web host is: files with their types and
+// no headers of its own (no cross-origin isolation). Resolves to {url, stop}.
+export function servePlain(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' }
+  const server = createServer(async (request, response) => {
+    const path = join(dir, new URL(request.url, 'http://localhost').pathname.replace(/\/$/, '/index.html'))
+    const info = await stat(path).catch(() => null)
+    if (!info?.isFile() || !resolve(path).startsWith(resolve(dir))) {
+      response.writeHead(404).end()
+      return
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' })
+    response.end(await readFile(path))
+  })
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => done({ url: `http://127.0.0.1:${server.address().port}/`, stop: () => server.close() }))
   })
 }
 

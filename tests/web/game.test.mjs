@@ -1,13 +1,20 @@
-// The page's game against a stand-in for the engine's worker: what it sends
-// the engine (the xboard lines, with both clocks before each engine move),
-// and what it makes of the engine's answers: moves, scores, results, and
-// the lines and failures it cannot use, which end the game with a report.
+// The page's logic without a browser: the game against a stand-in for the
+// engine's worker (the xboard lines it sends, with both clocks before each
+// engine move, and what it makes of the engine's answers), the clocks, the
+// results in words, the levels, the score, the watchdog, take-back and a
+// resumed game; and the engine's channel against a stand-in worker.
 //
 //   node --test tests/web/game.test.mjs    (web/node_modules installed)
 import { beforeEach, mock, test } from 'node:test'
 import assert from 'node:assert/strict'
-import { Game } from '../../web/src/game/game.js'
-import { timeControl } from '../../web/src/game/clock.js'
+import { Chess } from '../../web/node_modules/chess.js/dist/esm/chess.js'
+import { Game, WATCHDOG_GRACE_MS } from '../../web/src/game/game.js'
+import { GameClock, formatClock, timeControl } from '../../web/src/game/clock.js'
+import { LEVELS, engineClockFor } from '../../web/src/game/levels.js'
+import { claimHolds, describeResult, drawByRule, reasonInWords, resultHeadline } from '../../web/src/game/results.js'
+import { describeScore, mateDistance } from '../../web/src/engine/xboard.js'
+import { chooseColour } from '../../web/src/game/colour.js'
+import { Engine } from '../../web/src/engine/engine.js'
 
 // The worker's stand-in: records what the game sends.
 class RecordingEngine {
@@ -41,19 +48,34 @@ function recordingView() {
   return view
 }
 
-let engine, view, game, time
+function memoryStorage() {
+  return { kept: null, save(game) { this.kept = JSON.parse(JSON.stringify(game)) } }
+}
+
+let engine, view, game, time, storage
 beforeEach(() => {
   mock.timers.reset()
   mock.timers.enable({ apis: ['setInterval'] })
   engine = new RecordingEngine()
   view = recordingView()
+  storage = memoryStorage()
   time = 0
-  game = new Game({ engine, view, now: () => time })
+  game = new Game({ engine, view, now: () => time, storage })
 })
 
-const start = (colour, tc = '40/1') => game.start({ colour, timeControl: timeControl(tc) })
+// Level 8 thinks on the engine's whole clock under a time control.
+const start = (colour, tc = '40/1', level = 8) => game.start({ colour, timeControl: timeControl(tc), level })
 const play = (from, to, promotion) => game.personMove({ from, to, promotion })
 const sentSince = (count) => engine.sent.slice(count)
+const sans = () => view.shown.moves[0].map((m) => m.san)
+const coordinates = (text) => text.split(' ')
+// Plays moves alternately for the person (White here) and the engine.
+function playLine(moves) {
+  for (const [index, move] of coordinates(moves).entries()) {
+    if (index % 2 === 0) play(move.slice(0, 2), move.slice(2, 4), move[4])
+    else game.engineLine(`move ${move}`)
+  }
+}
 
 test('the person plays White: each move goes after both clocks in centiseconds, the engine\'s first', () => {
   start('w')
@@ -64,9 +86,9 @@ test('the person plays White: each move goes after both clocks in centiseconds, 
   time = 3_500
   game.engineLine('Branch factor = 20')
   game.engineLine('Value = -15 (ply = 6)')
-  assert.deepEqual(view.shown.score, [{ kind: 'score', value: -15, depth: 6 }])
+  assert.deepEqual(view.shown.score, [{ kind: 'score', value: -15, depth: 6 }, 'b'])
   game.engineLine('move e7e5')
-  assert.deepEqual(view.shown.moves, [['e4', 'e5']])
+  assert.deepEqual(sans(), ['e4', 'e5'])
   assert.deepEqual(view.shown.allowMoves, ['w'])
   time = 4_000
   play('g1', 'f3')
@@ -81,6 +103,130 @@ test('the engine plays White: it opens the game on go, with the clocks', () => {
   assert.deepEqual(view.shown.allowMoves, ['b'])
 })
 
+test('the clock of the side to move runs, and only it', () => {
+  start('w')
+  time = 1_000
+  mock.timers.tick(100)
+  assert.equal(view.shown.clocks[0].running, 'w')
+  play('e2', 'e4')
+  assert.equal(view.shown.clocks[0].running, 'b')
+  time = 4_000
+  mock.timers.tick(100)
+  assert.deepEqual(view.shown.clocks[0], { w: 59_000, b: 57_000, running: 'b' })
+  game.engineLine('move e7e5')
+  time = 5_000
+  mock.timers.tick(100)
+  assert.deepEqual(view.shown.clocks[0], { w: 58_000, b: 57_000, running: 'w' })
+})
+
+test('each side gets the period\'s time again after its 40th move, not before, and only that side', () => {
+  for (const colour of ['w', 'b']) {
+    const clock = new GameClock(timeControl('40/1'), () => 0)
+    const other = colour === 'w' ? 'b' : 'w'
+    for (let move = 1; move <= 39; move++) clock.moveMade(colour)
+    assert.equal(clock.remaining(colour), 60_000, `${colour} after 39 moves`)
+    clock.moveMade(colour)
+    assert.equal(clock.remaining(colour), 120_000, `${colour} after 40 moves`)
+    assert.equal(clock.remaining(other), 60_000, `${other} while ${colour} made 40 moves`)
+    clock.moveTakenBack(colour)
+    assert.equal(clock.remaining(colour), 60_000, `${colour}'s 40th move taken back`)
+  }
+})
+
+// A game of 80 plies and more without a capture that ends it, a mate or a
+// repetition: the first legal move that keeps it going, from a fixed order.
+function longGame(plies) {
+  const chess = new Chess()
+  const moves = []
+  while (moves.length < plies) {
+    const next = chess.moves({ verbose: true }).find((m) => {
+      chess.move(m)
+      const going = !chess.isGameOver() && !chess.isThreefoldRepetition()
+      chess.undo()
+      return going
+    })
+    chess.move(next)
+    moves.push(`${next.from}${next.to}${next.promotion ?? ''}`)
+  }
+  return moves
+}
+
+test('in a game, each side\'s own 40th move adds a period to its own clock, whichever side the person has', () => {
+  const moves = longGame(82)
+  for (const person of ['w', 'b']) {
+    start(person)
+    const left = (colour) => game.clock.remaining(colour)
+    for (const [ply, move] of moves.entries()) {
+      const mover = ply % 2 === 0 ? 'w' : 'b'
+      const before = left(mover)
+      const waiting = left(mover === 'w' ? 'b' : 'w')
+      time += 500
+      if (mover === person) play(move.slice(0, 2), move.slice(2, 4), move[4])
+      else game.engineLine(`move ${move}`)
+      assert.equal(view.shown.problem, undefined, `ply ${ply + 1}`)
+      const gained = left(mover) - (before - 500)
+      const moveNumber = Math.floor(ply / 2) + 1
+      assert.equal(gained, moveNumber % 40 === 0 ? 60_000 : 0, `${mover}'s move ${moveNumber}, the person playing ${person}`)
+      assert.equal(left(mover === 'w' ? 'b' : 'w'), waiting, `the waiting clock ran at ply ${ply + 1}`)
+    }
+  }
+})
+
+test('clock faces: minutes and seconds, tenths under ten seconds, nothing without a clock', () => {
+  const table = [
+    [30 * 60_000, '30:00'], [61_000, '1:01'], [10_000, '0:10'], [9_999, '0:09.9'], [9_000, '0:09.0'],
+    [5_050, '0:05.0'], [99, '0:00.0'], [0, '0:00.0'], [-400, '0:00.0'], [Infinity, ''],
+  ]
+  for (const [ms, face] of table) assert.equal(formatClock(ms), face, `${ms} ms`)
+})
+
+test('without a clock nothing runs out, the engine thinks on its level, and the PGN says so', () => {
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 1 })
+  assert.deepEqual(engine.sent, ['xboard', 'new'])
+  play('e2', 'e4')
+  // Level 1: 10 ms a move, as a clock the engine shares out in 37ths at ply 1.
+  assert.deepEqual(sentSince(2), ['time 37', 'otim 37', 'e2e4'])
+  time = 10 * 3_600_000
+  game.engineLine('move e7e5')
+  mock.timers.tick(100)
+  assert.equal(view.shown.result, undefined)
+  assert.match(game.pgn(), /\[TimeControl "-"\]/)
+})
+
+test('levels: the time sent grows with the level, is capped by the engine\'s clock, and the best level uses the clock', () => {
+  const sent = LEVELS.map((level) => engineClockFor(level.level, 0, Infinity))
+  for (let i = 1; i < sent.length; i++) assert.ok(sent[i] > sent[i - 1], `level ${i + 1} thinks longer than level ${i}`)
+  assert.ok(LEVELS.length >= 6)
+  assert.equal(engineClockFor(1, 0, 60_000), 10 * 37)
+  assert.equal(engineClockFor(7, 0, 60_000), 60_000)
+  assert.equal(engineClockFor(8, 0, 60_000), 60_000)
+  assert.equal(engineClockFor(8, 0, Infinity), 15_000 * 37)
+  // Late in the game the engine shares its clock in tenths.
+  assert.equal(engineClockFor(3, 120, Infinity), 150 * 10)
+  // A level chosen during a game counts from the engine's next move.
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 2 })
+  game.setLevel(5)
+  play('e2', 'e4')
+  assert.deepEqual(engine.sent.slice(-3, -1), ['time 3700', 'otim 3700'])
+})
+
+test('PGN tags: the players by colour, the time control, the result', () => {
+  const table = [
+    ['w', '40/1', 'You', 'Vidro 0.25', '40/60'],
+    ['b', '40/5', 'Vidro 0.25', 'You', '40/300'],
+    ['w', 'none', 'You', 'Vidro 0.25', '-'],
+  ]
+  for (const [colour, tc, white, black, tag] of table) {
+    start(colour, tc)
+    const pgn = game.pgn()
+    assert.match(pgn, new RegExp(`\\[White "${white}"\\]`))
+    assert.match(pgn, new RegExp(`\\[Black "${black}"\\]`))
+    assert.match(pgn, new RegExp(`\\[TimeControl "${tag.replace('/', '\\/')}"\\]`))
+  }
+  game.resign()
+  assert.match(game.pgn(), /\[Result "0-1"\]/)
+})
+
 test('a move the rules forbid is refused and not sent; so is one out of turn', () => {
   start('w')
   const count = engine.sent.length
@@ -91,18 +237,31 @@ test('a move the rules forbid is refused and not sent; so is one out of turn', (
   assert.deepEqual(sentSince(count), ['time 6000', 'otim 6000', 'e2e4'])
 })
 
-test('a promotion goes to the engine with its piece letter', () => {
+test('typed moves: coordinates or SAN; anything else is refused in words', () => {
   start('w')
-  for (const [mine, its] of [['a2a4', 'h7h6'], ['a4a5', 'h6h5'], ['a5a6', 'h5h4'], ['a6b7', 'h4h3']]) {
-    play(mine.slice(0, 2), mine.slice(2))
-    game.engineLine(`move ${its}`)
-  }
-  play('b7', 'a8', 'n')
-  assert.equal(engine.sent.at(-1), 'b7a8n')
-  assert.equal(view.shown.moves[0].at(-1), 'bxa8=N')
+  assert.equal(game.typedMove('e2e4'), null)
+  game.engineLine('move e7e5')
+  assert.equal(game.typedMove('Nf3'), null)
+  game.engineLine('move b8c6')
+  assert.match(game.typedMove('e4e5'), /not a legal move/)
+  assert.match(game.typedMove('Qh8'), /not a legal move/)
+  assert.equal(game.typedMove(' Bb5 '), null)
+  assert.match(game.typedMove('Nf6'), /Wait for Vidro/)
+  assert.deepEqual(sans(), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5'])
 })
 
-test('lines the page cannot use end the game with a report, and the next game has a new engine', () => {
+test('a promotion goes to the engine with its piece letter, by the board or typed', () => {
+  for (const [how, piece] of [['board', 'n'], ['board', 'q'], ['typed b7a8n', 'n'], ['typed bxa8=Q', 'q']]) {
+    start('w')
+    playLine('a2a4 h7h6 a4a5 h6h5 a5a6 h5h4 a6b7 h4h3')
+    if (how === 'board') play('b7', 'a8', piece)
+    else assert.equal(game.typedMove(how.split(' ')[1]), null)
+    assert.equal(engine.sent.at(-1), `b7a8${piece}`, how)
+    assert.equal(sans().at(-1), `bxa8=${piece.toUpperCase()}`, how)
+  }
+})
+
+test('lines the page cannot use end the game with a report in words, and the next game has a new engine', () => {
   const answers = [
     'Illegal move: e2e4',
     'Error (unknown command): e2e4',
@@ -117,7 +276,9 @@ test('lines the page cannot use end the game with a report, and the next game ha
     view.shown.problem = undefined
     game.engineLine(answer)
     assert.ok(view.shown.problem, `no report of "${answer}"`)
-    assert.match(view.shown.problem[0], /Vidro/)
+    const { text, details } = view.shown.problem[0]
+    assert.match(text, /^Vidro [a-z ]+[^"]*\.$/, `"${text}" is not in words`)
+    assert.ok(details.includes(answer.split(' ')[0]) || details.includes('e7e4'), `the details of "${answer}" hide it: ${details}`)
     assert.equal(engine.running, false, `the engine that said "${answer}" is kept`)
     assert.deepEqual(view.shown.allowMoves, [null])
   }
@@ -128,50 +289,173 @@ test('lines the page cannot use end the game with a report, and the next game ha
 test('a move of the engine when the person is to move is a problem', () => {
   start('w')
   game.engineLine('move e7e5')
-  assert.match(view.shown.problem[0], /not its turn/)
+  assert.match(view.shown.problem[0].text, /not its turn/)
 })
 
-test('an engine that stops is reported with its log', () => {
-  start('w')
-  game.engineStopped('The engine stopped (exit status 1).', 'xboard\nnew\n')
-  assert.deepEqual(view.shown.problem, ['The engine stopped (exit status 1).', 'xboard\nnew\n'])
+test('an engine that stops is reported with its log, and play starts again from the position', () => {
+  start('w', '40/5')
+  playLine('e2e4 e7e5 g1f3')
+  game.engineStopped('Vidro stopped unexpectedly.', 'xboard\nnew\n', 'The engine exited with status 0.')
+  assert.deepEqual(view.shown.problem, [{ text: 'Vidro stopped unexpectedly.', log: 'xboard\nnew\n', details: 'The engine exited with status 0.' }])
+  const count = engine.sent.length
+  game.restart()
+  assert.equal(engine.starts, 2)
+  assert.deepEqual(sentSince(count), ['xboard', 'new', 'level 40 5 0', 'force', 'e2e4', 'e7e5', 'g1f3', 'time 30000', 'otim 30000', 'go'])
+  game.engineLine('move b8c6')
+  assert.deepEqual(sans(), ['e4', 'e5', 'Nf3', 'Nc6'])
+})
+
+test('the watchdog: an engine silent past nine tenths of its clock and the grace is reported; before, it is not', () => {
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 5 })
+  play('e2', 'e4')
+  const budget = 1_000 * 37 * 0.9 + WATCHDOG_GRACE_MS
+  time = budget - 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem, undefined)
+  time = budget + 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem[0].text, 'Vidro has stopped answering.')
+  assert.equal(engine.running, false)
+  // Once more from the position, with the person's move replayed.
+  const count = engine.sent.length
+  game.restart()
+  assert.deepEqual(sentSince(count), ['xboard', 'new', 'force', 'e2e4', 'time 3700', 'otim 3700', 'go'])
+})
+
+test('the watchdog leaves a person who thinks alone', () => {
+  start('w', 'none')
+  time = 3_600_000
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem, undefined)
 })
 
 test('the engine\'s mate is the result, in the PGN too', () => {
   start('w')
-  play('f2', 'f3')
-  game.engineLine('move e7e5')
-  play('g2', 'g4')
-  game.engineLine('move d8h4')
+  playLine('f2f3 e7e5 g2g4 d8h4')
   game.engineLine('0-1 {Black mates}')
-  assert.deepEqual(view.shown.result, [{ result: '0-1', reason: 'Black mates' }, 'w'])
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '0-1', reason: 'Black mates' }, 'w'])
+  assert.equal(view.shown.position[0].mate, true)
+  assert.equal(view.shown.position[0].check, 'e1')
   assert.match(game.pgn(), /\[Result "0-1"\][\s\S]*2\. g4 Qh4#.*0-1$/)
   assert.equal(view.shown.problem, undefined)
 })
 
-test('a threefold repetition ends the game, and the engine is told', () => {
+test('a king in check is marked, and the mark goes with the check', () => {
   start('w')
-  for (let round = 0; round < 2; round++) {
-    play('g1', 'f3')
-    game.engineLine('move g8f6')
-    play('f3', 'g1')
-    game.engineLine('move f6g8')
-  }
-  assert.deepEqual(view.shown.result, [{ result: '1/2-1/2', reason: 'Draw by repetition' }, 'w'])
-  assert.equal(engine.sent.at(-1), 'result 1/2-1/2 {Draw by repetition}')
+  playLine('e2e4 f7f6 d2d4 g7g5')
+  play('d1', 'h5')
+  assert.deepEqual([view.shown.position[0].check, view.shown.position[0].mate], ['e8', true])
+  start('w')
+  playLine('e2e4 d7d5 f1b5')
+  assert.equal(view.shown.position[0].check, 'e8')
+  game.engineLine('move c7c6')
+  assert.equal(view.shown.position[0].check, null)
+})
+
+test('a threefold repetition by the person: force, the move, then the result; by the engine: the result', () => {
+  start('w')
+  const count = engine.sent.length
+  playLine('g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8')
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '1/2-1/2', reason: 'Draw by repetition' }, 'w'])
+  assert.deepEqual(engine.sent.slice(-1), ['result 1/2-1/2 {Draw by repetition}'])
+  assert.ok(!sentSince(count).includes('force'))
+  // The person repeats: the engine must record the move without answering.
+  start('b')
+  playEngineFirst('g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8')
+  assert.deepEqual(engine.sent.slice(-3), ['force', 'f6g8', 'result 1/2-1/2 {Draw by repetition}'])
   assert.equal(play('g1', 'f3'), false)
 })
 
-test('a fallen flag loses the game; the engine\'s late move is of no use', () => {
+// Plays moves alternately for the engine (White) and the person.
+function playEngineFirst(moves) {
+  for (const [index, move] of coordinates(moves).entries()) {
+    if (index % 2 === 0) game.engineLine(`move ${move}`)
+    else play(move.slice(0, 2), move.slice(2, 4), move[4])
+  }
+}
+
+test('results and their words, for each ending, seen from either side', () => {
+  const table = [
+    [{ result: '1-0', reason: 'White mates' }, 'w', 'You win', /1-0 \(White mates\): you win/],
+    [{ result: '1-0', reason: 'White mates' }, 'b', 'Vidro wins', /Vidro wins/],
+    [{ result: '0-1', reason: 'Black mates' }, 'b', 'You win', /you win/],
+    [{ result: '1/2-1/2', reason: 'Stalemate' }, 'w', 'Draw', /a draw/],
+    [{ result: '1/2-1/2', reason: '50 move rule' }, 'b', 'Draw', /a draw/],
+    [{ result: '1/2-1/2', reason: 'Draw by repetition' }, 'w', 'Draw', /a draw/],
+    [{ result: '1/2-1/2', reason: 'Insufficient material' }, 'w', 'Draw', /a draw/],
+    [{ result: '0-1', reason: 'White loses on time' }, 'w', 'Vidro wins', /Vidro wins/],
+    [{ result: '1-0', reason: 'Black loses on time' }, 'w', 'You win', /you win/],
+    [{ result: '0-1', reason: 'White resigns' }, 'w', 'Vidro wins', /Vidro wins/],
+    [{ result: '1-0', reason: 'Black resigns' }, 'b', 'Vidro wins', /Vidro wins/],
+  ]
+  for (const [result, colour, headline, line] of table) {
+    assert.equal(resultHeadline(result, colour), headline, `${result.reason} for ${colour}`)
+    assert.match(describeResult(result, colour), line)
+    assert.match(reasonInWords(result), /^[A-Z].*\.$/)
+    assert.notEqual(reasonInWords(result), `${result.reason}.`, `${result.reason} has no words of its own`)
+  }
+})
+
+test('the engine\'s claims are checked against the position: mates, stalemate, the fifty-move rule at ply 100', () => {
+  const table = [
+    ['rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3', '0-1', 'Black mates', true],
+    ['rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3', '1-0', 'White mates', false],
+    ['rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2', '0-1', 'Black mates', false],
+    ['7k/5Q2/6K1/8/8/8/8/8 b - - 0 1', '1/2-1/2', 'Stalemate', true],
+    ['7k/8/6K1/8/8/8/8/5Q2 b - - 0 1', '1/2-1/2', 'Stalemate', false],
+    ['7k/8/6K1/8/8/8/8/5R2 b - - 100 90', '1/2-1/2', '50 move rule', true],
+    ['7k/8/6K1/8/8/8/8/5R2 b - - 99 90', '1/2-1/2', '50 move rule', false],
+  ]
+  for (const [fen, result, reason, holds] of table) {
+    assert.equal(claimHolds({ result, reason }, new Chess(fen)), holds, `${result} {${reason}} in ${fen}`)
+  }
+})
+
+test('the draws the page itself finds: bare kings and other material that cannot mate, and repetition', () => {
+  const table = [
+    ['8/8/4k3/8/8/3K4/8/8 w - - 0 60', 'Insufficient material'],
+    ['8/8/4k3/8/8/3K4/5N2/8 b - - 0 60', 'Insufficient material'],
+    ['8/8/4k3/8/8/3K4/5B2/8 b - - 0 60', 'Insufficient material'],
+    ['8/8/4k3/8/8/3K4/5R2/8 b - - 0 60', null],
+    ['8/8/4k3/8/8/3K4/5P2/8 b - - 0 60', null],
+  ]
+  for (const [fen, reason] of table) assert.equal(drawByRule(new Chess(fen))?.reason ?? null, reason, fen)
+})
+
+test('the score: in words from Vidro\'s side, as a figure from White\'s, and the mate distance', () => {
+  const table = [
+    [{ value: 999906, depth: 8 }, 'b', 1, 'Vidro sees a mate in 1'],
+    [{ value: -999906, depth: 8 }, 'w', -1, 'Vidro sees that you can mate in 1'],
+    [{ value: 999899 + 8 - 3, depth: 8 }, 'w', 2, 'Vidro sees a mate in 2'],
+    [{ value: 999899 + 9 - 5, depth: 9 }, 'w', 3, 'Vidro sees a mate in 3'],
+    // Mated: the person's mate comes an even number of plies away.
+    [{ value: -(999899 + 8 - 2), depth: 8 }, 'b', -1, 'Vidro sees that you can mate in 1'],
+    [{ value: -(999899 + 7 - 4), depth: 7 }, 'w', -2, 'Vidro sees that you can mate in 2'],
+    [{ value: 200, depth: 6 }, 'w', null, 'Vidro thinks it is 2 pawns ahead (White +2.00)'],
+    [{ value: 150, depth: 6 }, 'b', null, 'Vidro thinks it is 1.5 pawns ahead (White -1.50)'],
+    [{ value: -911, depth: 6 }, 'b', null, 'Vidro thinks you are 9.1 pawns ahead (White +9.11)'],
+    [{ value: 10, depth: 6 }, 'w', null, 'Vidro thinks the game is even (White +0.10)'],
+  ]
+  for (const [line, engineColour, mate, words] of table) {
+    assert.equal(mateDistance(line), mate, JSON.stringify(line))
+    assert.equal(describeScore(line, engineColour), words)
+  }
+})
+
+test('the fallen flag of either side loses the game; the engine\'s late move is of no use', () => {
   start('w')
   play('e2', 'e4')
   time = 60_100
   mock.timers.tick(100)
-  assert.deepEqual(view.shown.result, [{ result: '1-0', reason: 'Black loses on time' }, 'w'])
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '1-0', reason: 'Black loses on time' }, 'w'])
   assert.equal(engine.sent.at(-1), 'result 1-0 {Black loses on time}')
   game.engineLine('move e7e5')
   assert.equal(view.shown.problem, undefined)
-  assert.deepEqual(view.shown.moves, [['e4']])
+  assert.deepEqual(sans(), ['e4'])
+  start('w')
+  time += 60_100
+  mock.timers.tick(100)
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '0-1', reason: 'White loses on time' }, 'w'])
 })
 
 test('after a flag fell while the engine thought, the next game has a new engine', () => {
@@ -193,11 +477,134 @@ test('a new game while the engine thinks starts a new engine; otherwise the engi
   assert.deepEqual(engine.sent.slice(-2), ['new', 'level 40 1 0'])
 })
 
-test('the person resigns: the engine is told, the game is over', () => {
+test('the person resigns: the engine is told, the game is over, and resigning again does nothing', () => {
   start('b')
   game.engineLine('move e2e4')
+  assert.equal(game.inProgress, true)
   game.resign()
-  assert.deepEqual(view.shown.result, [{ result: '1-0', reason: 'Black resigns' }, 'b'])
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '1-0', reason: 'Black resigns' }, 'b'])
   assert.equal(engine.sent.at(-1), 'result 1-0 {Black resigns}')
+  assert.equal(game.inProgress, false)
+  const count = engine.sent.length
+  game.resign()
+  assert.equal(engine.sent.length, count)
   assert.equal(play('e7', 'e5'), false)
+})
+
+test('take-back: the last move pair goes, the engine is set up anew with new, force and the moves', () => {
+  start('w', '40/5')
+  assert.equal(game.canTakeBack, false)
+  playLine('e2e4 e7e5 g1f3 b8c6')
+  const count = engine.sent.length
+  assert.equal(game.takeBack(), true)
+  assert.deepEqual(sentSince(count), ['new', 'level 40 5 0', 'force', 'e2e4', 'e7e5'])
+  assert.deepEqual(sans(), ['e4', 'e5'])
+  assert.deepEqual(view.shown.allowMoves, ['w'])
+  // The engine, in force mode, answers the next move when told to go.
+  play('d2', 'd4')
+  assert.deepEqual(engine.sent.slice(-4), ['time 30000', 'otim 30000', 'd2d4', 'go'])
+  // While the engine thinks: the person's move goes, and so does the engine.
+  assert.equal(game.takeBack(), true)
+  assert.equal(engine.starts, 2)
+  assert.deepEqual(engine.sent.slice(-6), ['xboard', 'new', 'level 40 5 0', 'force', 'e2e4', 'e7e5'])
+  assert.deepEqual(sans(), ['e4', 'e5'])
+})
+
+test('the game is kept as it goes and resumed after a reload, with a fresh engine on its moves', () => {
+  start('b', '40/5', 3)
+  time = 1_000
+  game.engineLine('move e2e4')
+  time = 5_000
+  play('c7', 'c5')
+  game.engineLine('move g1f3')
+  time = 7_000
+  mock.timers.tick(1_000)
+  const kept = storage.kept
+  assert.deepEqual(kept.moves, ['e2e4', 'c7c5', 'g1f3'])
+  assert.equal(kept.colour, 'b')
+  assert.equal(kept.level, 3)
+  assert.equal(kept.timeControl, '40/5')
+  // A new page: its engine, its view.
+  const engine2 = new RecordingEngine()
+  const view2 = recordingView()
+  const again = new Game({ engine: engine2, view: view2, now: () => 0, storage: memoryStorage() })
+  assert.equal(again.resume(JSON.parse(JSON.stringify(kept))), true)
+  assert.deepEqual(engine2.sent, ['xboard', 'new', 'level 40 5 0', 'force', 'e2e4', 'c7c5', 'g1f3'])
+  assert.deepEqual(view2.shown.moves[0].map((m) => m.san), ['e4', 'c5', 'Nf3'])
+  assert.deepEqual(view2.shown.allowMoves, ['b'])
+  assert.equal(again.clock.remaining('b'), 300_000 - 6_000)
+  assert.equal(again.clock.remaining('w'), 300_000 - 1_000)
+  again.personMove({ from: 'd7', to: 'd6' })
+  assert.deepEqual(engine2.sent.slice(-4), [`time ${Math.floor(engineClockFor(3, 4, 299_000) / 10)}`, 'otim 29400', 'd7d6', 'go'])
+  // A finished game comes back finished, with no engine.
+  again.resign()
+  const view3 = recordingView()
+  const engine3 = new RecordingEngine()
+  const third = new Game({ engine: engine3, view: view3, now: () => 0 })
+  assert.equal(third.resume(again.saved()), true)
+  assert.deepEqual(view3.shown.result, [{ result: '1-0', reason: 'Black resigns' }, 'b', { resumed: true }])
+  assert.equal(engine3.starts, 0)
+  // What cannot be a game is not resumed.
+  assert.equal(third.resume({ version: 1, moves: ['e2e5'] }), false)
+  assert.equal(third.resume(null), false)
+})
+
+test('the colour: as chosen, or at random either', () => {
+  assert.equal(chooseColour('w', () => 0.9), 'w')
+  assert.equal(chooseColour('b', () => 0.1), 'b')
+  assert.equal(chooseColour('random', () => 0.1), 'w')
+  assert.equal(chooseColour('random', () => 0.9), 'b')
+})
+
+// The engine's channel against a stand-in for its worker.
+class FakeWorker {
+  static last = null
+  constructor() {
+    this.posted = []
+    this.terminated = false
+    FakeWorker.last = this
+  }
+  postMessage(message) {
+    this.posted.push(message)
+  }
+  terminate() {
+    this.terminated = true
+  }
+}
+
+test('the engine\'s worker: lines reach the page; an exit or a crash is told once, in words, with the log', () => {
+  globalThis.Worker = FakeWorker
+  globalThis.crossOriginIsolated = true
+  const table = [
+    [[{ type: 'line', text: 'move e7e5' }, { type: 'exit', code: 0, log: 'xboard\n' }], 'Vidro stopped unexpectedly.', /status 0/],
+    [[{ type: 'line', text: '' }, { type: 'abort', reason: 'RuntimeError: unreachable', log: 'new\n' }], 'Vidro stopped unexpectedly.', /unreachable/],
+    [[{ type: 'abort', reason: 'CompileError: magic word', log: '' }], 'Vidro could not start in this browser.', /CompileError/],
+  ]
+  for (const [messages, words, details] of table) {
+    const lines = []
+    const stops = []
+    const channel = new Engine({ onLine: (text) => lines.push(text), onStop: (...args) => stops.push(args) })
+    assert.equal(channel.start(), true)
+    for (const message of messages) FakeWorker.last.onmessage({ data: message })
+    FakeWorker.last.onmessage({ data: { type: 'exit', code: 1, log: '' } })
+    assert.equal(stops.length, 1, `${words}: told ${stops.length} times`)
+    const [text, log, more] = stops[0]
+    assert.equal(text, words)
+    assert.equal(log, messages.at(-1).log || '')
+    assert.match(more, details)
+    assert.equal(channel.running, false)
+    assert.equal(FakeWorker.last.terminated, true)
+    assert.deepEqual(lines, messages.filter((m) => m.type === 'line').map((m) => m.text))
+  }
+  globalThis.crossOriginIsolated = false
+  globalThis.isSecureContext = false
+  const insecure = []
+  assert.equal(new Engine({ onLine: () => {}, onStop: (...args) => insecure.push(args) }).start(), false)
+  assert.match(insecure[0][0], /https/)
+  globalThis.isSecureContext = true
+  const stops = []
+  const channel = new Engine({ onLine: () => {}, onStop: (...args) => stops.push(args) })
+  assert.equal(channel.start(), false)
+  assert.doesNotMatch(stops[0][0], /isolat|COOP|COEP|SharedArrayBuffer/)
+  assert.match(stops[0][2], /cross-origin isolated/)
 })

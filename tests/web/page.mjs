@@ -1,24 +1,68 @@
 // How the browser tests read the page and act on it as a person does:
-// what its DOM shows, and clicks on the board's squares.
+// what its DOM shows, the board as drawn (which piece picture stands on
+// which square of the picture), and clicks on the board's squares.
+
+// The board as drawn, as a FEN placement: each piece picture is put on the
+// square whose picture holds its centre.
+export function drawnPlacement(page) {
+  return page.evaluate(() => {
+    const squares = [...document.querySelectorAll('#board rect[data-square]')].map((rect) => ({ square: rect.dataset.square, box: rect.getBoundingClientRect() }))
+    const board = {}
+    for (const piece of document.querySelectorAll('#board .pieces g[data-piece]')) {
+      const box = piece.getBoundingClientRect()
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2]
+      const under = squares.find(({ box: s }) => x >= s.left && x < s.right && y >= s.top && y < s.bottom)
+      if (!under) continue
+      const [colour, type] = piece.dataset.piece
+      // Two pictures on one square (a capture still being drawn) are no position.
+      board[under.square] = board[under.square] ? '?' : colour === 'w' ? type.toUpperCase() : type
+    }
+    const rows = []
+    for (let rank = 8; rank >= 1; rank--) {
+      let row = ''
+      let empty = 0
+      for (const file of 'abcdefgh') {
+        const piece = board[`${file}${rank}`]
+        if (!piece) {
+          empty += 1
+          continue
+        }
+        row += (empty || '') + piece
+        empty = 0
+      }
+      rows.push(row + (empty || ''))
+    }
+    return rows.join('/')
+  })
+}
+
+// The squares the board marks as a king in check or mated.
+export function markedKings(page) {
+  return page.evaluate(() => ({
+    check: [...document.querySelectorAll('#board .marker-check')].map((m) => m.closest('g[data-square]').dataset.square),
+    mate: [...document.querySelectorAll('#board .marker-mate')].map((m) => m.closest('g[data-square]').dataset.square),
+  }))
+}
 
 // What the page shows, read from its DOM.
-export function readPage(page) {
-  return page.evaluate(() => {
+export async function readPage(page) {
+  const shown = await page.evaluate(() => {
     const clock = (id) => {
       const face = document.getElementById(id)
       return { colour: face.dataset.colour, time: face.querySelector('.time').textContent, running: face.classList.contains('running') }
     }
     const status = document.getElementById('status')
+    const dialog = document.getElementById('game-end')
     return {
       status: status.textContent,
       state: status.dataset.state,
       problem: document.getElementById('problem').hidden ? null : document.querySelector('#problem .text').textContent,
       moves: [...document.querySelectorAll('#moves .san')].map((cell) => cell.textContent),
-      fen: document.getElementById('board').dataset.fen,
-      pieces: document.querySelectorAll('#board .pieces g[data-piece]').length,
       clocks: [clock('clock-top'), clock('clock-bottom')],
+      dialog: dialog.open ? document.getElementById('game-end-title').textContent : null,
     }
   })
+  return { ...shown, fen: await drawnPlacement(page) }
 }
 
 const seconds = (time) => {
@@ -37,6 +81,18 @@ export async function waitForPly(page, ply, timeout) {
   return readPage(page)
 }
 
+// Waits until the board as drawn is placement (animations take their time);
+// returns what it shows then.
+export async function waitForBoard(page, placement, timeout = 3000) {
+  const until = Date.now() + timeout
+  let drawn = await drawnPlacement(page)
+  while (drawn !== placement && Date.now() < until) {
+    await page.waitForTimeout(50)
+    drawn = await drawnPlacement(page)
+  }
+  return drawn
+}
+
 // Where each square is on the screen, for clicks with the mouse as a
 // person makes them (the board turns round for a game with Black).
 export function squareCentres(page) {
@@ -46,7 +102,16 @@ export function squareCentres(page) {
   })))
 }
 
-export async function clickMove(page, centres, move) {
-  for (const square of [move.from, move.to]) await page.mouse.click(centres[square].x, centres[square].y)
+// A move by clicks (or taps), and the promotion dialog's piece.
+export async function clickMove(page, centres, move, { tap = false } = {}) {
+  for (const square of [move.from, move.to]) {
+    if (tap) await page.touchscreen.tap(centres[square].x, centres[square].y)
+    else await page.mouse.click(centres[square].x, centres[square].y)
+  }
   if (move.promotion) await page.click(`#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`)
+}
+
+// Answers the page's own yes-or-no dialog, when it asks.
+export async function answerConfirm(page, yes = true) {
+  if (await page.isVisible('#confirm')) await page.click(yes ? '#confirm-yes' : '#confirm-no')
 }

@@ -6,16 +6,18 @@
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
 // loaded, a new engine too. Screenshots of each final position go to the
-// output folder. An engine that cannot start, or cannot read its input on
-// a page served without cross-origin isolation, must be reported in words,
-// with a new game that works.
+// output folder. The second game is played from a plain static server (no
+// headers: the page's service worker makes it cross-origin isolated). An
+// engine that cannot start must be reported in words, with a new game that
+// works. The board is read as drawn: which piece picture stands on which
+// square.
 //
 //   node play.mjs --dist DIR --deps DIR --out DIR [--chromium PATH] [--seed N]
 import { mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
-import { launch, prepare, serve, watch } from './browser.mjs'
-import { clickMove, clockOf, readPage, squareCentres, waitForPly } from './page.mjs'
+import { launch, prepare, serve, servePlain, watch } from './browser.mjs'
+import { answerConfirm, clickMove, clockOf, readPage, squareCentres, waitForBoard, waitForPly } from './page.mjs'
 
 const TEST = 'web_play'
 const { values: options } = parseArgs({
@@ -56,17 +58,12 @@ const placement = (chess) => chess.fen().split(' ')[0]
 const pieceCount = (chess) => chess.board().flat().filter(Boolean).length
 
 // The board must come to show the position of chess, once its animation
-// is over: the position it holds, and as many pieces drawn.
+// is over: each piece drawn on its square, and no other.
 async function checkBoard(page, chess, when) {
-  const wanted = { fen: placement(chess), pieces: pieceCount(chess) }
-  const shown = await page.waitForFunction(
-    ({ fen, pieces }) => document.getElementById('board').dataset.fen === fen
-      && document.querySelectorAll('#board .pieces g[data-piece]').length === pieces,
-    wanted, { timeout: 3000 },
-  ).then(() => true, () => false)
-  if (shown) return
-  const now = await readPage(page)
-  check(false, `${when}: the board shows ${now.fen} with ${now.pieces} pieces drawn, not ${wanted.fen} with ${wanted.pieces}`)
+  const drawn = await waitForBoard(page, placement(chess))
+  const pieces = await page.evaluate(() => document.querySelectorAll('#board .pieces g[data-piece]').length)
+  check(drawn === placement(chess) && pieces === pieceCount(chess),
+    `${when}: the board shows ${drawn} with ${pieces} pieces drawn, not ${placement(chess)}`)
 }
 
 function checkResult(shown, chess, personColour) {
@@ -83,6 +80,9 @@ function checkResult(shown, chess, personColour) {
     'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
   }[reason]
   check(holds === true, `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
+  const winner = { '1-0': 'w', '0-1': 'b' }[result]
+  const headline = winner === undefined ? 'Draw' : winner === personColour ? 'You win' : 'Vidro wins'
+  check(shown.dialog === headline, `the game-end dialog says "${shown.dialog}", not "${headline}", after ${result} {${reason}}`)
   return { result, reason }
 }
 
@@ -135,15 +135,19 @@ async function playGame(page, personColour, label) {
   check(!/loses on time/.test(reason), `${label}: the game was lost on time: ${shown.status}`)
   check(engineThinking < 1 || clockOf(shown, engineColour) < startClock,
     `${label}: Vidro's clock did not run (${startClock} s at the start, ${clockOf(shown, engineColour)} s at the end)`)
+  await page.click('#game-end-close')
   console.log(`${label}: ${chess.history().length} plies, ${result} {${reason}}, Vidro thought ${engineThinking.toFixed(1)} s, the person ${personThinking.toFixed(1)} s`)
   await page.screenshot({ path: join(options.out, `${label}.png`) })
   return chess
 }
 
-async function newGame(page, colour, timeControl) {
+// Level 8 thinks on the engine's whole clock.
+async function newGame(page, colour, timeControl, level = '8') {
   await page.selectOption('#colour', colour)
   await page.selectOption('#time-control', timeControl)
+  await page.selectOption('#level', level)
   await page.click('#new-game')
+  await answerConfirm(page)
   await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 0
     && ['playing', 'failed'].includes(document.getElementById('status').dataset.state))
   const shown = await readPage(page)
@@ -165,12 +169,13 @@ async function checkPgn(page, chess, label) {
   check(/\[Result "(1-0|0-1|1\/2-1\/2)"\]/.test(text), `${label}: the PGN has no result`)
 }
 
-// The first game starts with the page: White, at the default time control.
+// The first game starts with the page: White, without a clock, at level 4.
 // A click on the opponent's piece, and a move the rules forbid, change nothing.
 async function checkOpening(page) {
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', null, { timeout: 20000 })
   check(await page.evaluate(() => crossOriginIsolated), 'the page is not cross-origin isolated')
-  check(await page.inputValue('#time-control') === '40/5', 'the default time control is not 40 moves in 5 minutes')
+  check(await page.inputValue('#time-control') === 'none', 'the default game is not one without a clock')
+  check(await page.inputValue('#level') === '4', 'the default level is not 4')
   const before = await readPage(page)
   const centres = await squareCentres(page)
   await clickMove(page, centres, { from: 'e2', to: 'e5' })
@@ -179,8 +184,8 @@ async function checkOpening(page) {
   const after = await readPage(page)
   check(after.moves.length === 0 && after.fen === before.fen && after.status === 'Your move',
     `a move the rules forbid was played: ${after.moves.join(' ')} ${after.fen}`)
-  check(clockOf(after, 'w') < clockOf(before, 'w'),
-    `the person's clock does not run: ${before.clocks[1].time}, then ${after.clocks[1].time}`)
+  check(after.fen === 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR', `the board is drawn as ${after.fen} at the start`)
+  check(after.clocks.every((c) => c.time === ''), `a game without a clock shows clocks: ${after.clocks.map((c) => c.time)}`)
 }
 
 // An engine that cannot start (its WebAssembly does not load): the page
@@ -194,7 +199,8 @@ async function checkEngineFailure(browser, url) {
     const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
     ensure(told, 'a broken engine goes unreported')
     const text = await page.textContent('#problem .text')
-    check(/engine/i.test(text), `the report of the broken engine does not say what broke: "${text}"`)
+    check(/could not start/.test(text) && !/Error|wasm|magic/i.test(text),
+      `the report of the broken engine is not in plain words: "${text}"`)
     await context.unroute('**/*.wasm')
     await page.click('#problem-new-game')
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move'
@@ -207,30 +213,9 @@ async function checkEngineFailure(browser, url) {
   }
 }
 
-// A server without the headers of cross-origin isolation: the engine cannot
-// read its input there, and the page must say so.
-async function checkWithoutIsolation(browser, url) {
-  const context = await browser.newContext()
-  try {
-    await context.route('**/*', async (route) => {
-      const response = await route.fetch()
-      const headers = { ...response.headers() }
-      delete headers['cross-origin-opener-policy']
-      delete headers['cross-origin-embedder-policy']
-      await route.fulfill({ response, headers })
-    })
-    const page = await context.newPage()
-    await page.goto(url)
-    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
-    const text = told ? await page.textContent('#problem .text') : ''
-    check(/cross-origin isolated/.test(text), `a page without cross-origin isolation does not say why the engine cannot play: "${text}"`)
-  } finally {
-    await context.close()
-  }
-}
-
 const started = Date.now()
 const server = await serve(options.dist)
+const plain = await servePlain(options.dist)
 const browser = await launch(playwright, chromium)
 try {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 700 } })
@@ -246,16 +231,26 @@ try {
   await newGame(page, 'w', '40/1')
   const first = await playGame(page, 'w', 'game-1')
   await checkPgn(page, first, 'game-1')
-  await newGame(page, 'b', '40/1')
-  await playGame(page, 'b', 'game-2')
   for (const problem of problems) check(false, problem)
+  await context.close()
+  // From a plain static server: the service worker reloads the page once.
+  const plainContext = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  const plainPage = await plainContext.newPage()
+  await plainPage.goto(plain.url)
+  await checkOpening(plainPage)
+  // Watched from then on: the reload cuts the first load's requests short.
+  const plainProblems = watch(plainPage, plain.url)
+  await newGame(plainPage, 'b', '40/1')
+  await playGame(plainPage, 'b', 'game-2')
+  for (const problem of plainProblems) check(false, `plain server: ${problem}`)
+  await plainContext.close()
   await checkEngineFailure(browser, server.url)
-  await checkWithoutIsolation(browser, server.url)
 } catch (error) {
   if (!(error instanceof Stop)) failures.push(`the test stopped: ${error.stack ?? error}`)
 } finally {
   await browser.close()
   server.stop()
+  plain.stop()
 }
 console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s, screenshots in ${options.out}`)
 if (failures.length > 0) {

@@ -1,50 +1,197 @@
-// The page: wires the board, the side panel and the settings to one game
-// against the engine in its worker.
+// The page: wires the board, the side panel, the settings and the buttons
+// to one game against the engine in its worker, kept across reloads.
 import './style.css'
+import { Chess } from 'chess.js'
 import { Engine } from './engine/engine.js'
-import { Game } from './game/game.js'
+import { Game, kingInCheck } from './game/game.js'
 import { DEFAULT_TIME_CONTROL, TIME_CONTROLS, describeTimeControl, timeControl } from './game/clock.js'
+import { DEFAULT_LEVEL, LEVELS, describeLevel } from './game/levels.js'
+import { chooseColour } from './game/colour.js'
+import { browserStorage } from './game/storage.js'
 import { BoardView } from './ui/board.js'
 import { PanelView } from './ui/panel.js'
+import { Sounds, soundOfMove } from './ui/sound.js'
 
 const $ = (id) => document.getElementById(id)
+const COLOUR_NAMES = { w: 'White', b: 'Black', random: 'either colour, at random' }
 
+const storage = browserStorage()
+const settings = { colour: 'w', timeControl: DEFAULT_TIME_CONTROL, level: DEFAULT_LEVEL, muted: false, ...storage.loadSettings() }
 const colourChoice = $('colour')
 const timeChoice = $('time-control')
-for (const tc of TIME_CONTROLS) timeChoice.add(new Option(describeTimeControl(tc), tc.id, false, tc.id === DEFAULT_TIME_CONTROL))
+const levelChoice = $('level')
+for (const tc of TIME_CONTROLS) timeChoice.add(new Option(describeTimeControl(tc), tc.id))
+for (const level of LEVELS) levelChoice.add(new Option(describeLevel(level), String(level.level)))
+colourChoice.value = settings.colour
+timeChoice.value = timeControl(settings.timeControl).id
+levelChoice.value = String(settings.level)
+const sounds = new Sounds(settings.muted)
 
 let game = null
 const engine = new Engine({
   onLine: (text) => game.engineLine(text),
-  onStop: (text, log) => game.engineStopped(text, log),
+  onStop: (text, log, details) => game.engineStopped(text, log, details),
 })
 const board = new BoardView($('board'), {
   legalMoves: (square) => game.legalMoves(square),
   onMove: (move) => game.personMove(move),
-})
-const panel = new PanelView({ onNewGame: () => newGame() })
-
-// The view the game talks to: the board and the panel together.
-const view = {
-  newGame(colour) {
-    board.orient(colour)
-    panel.newGame(colour)
+  say: (text) => {
+    $('board-say').textContent = text
   },
-  position: (fen, lastMove) => board.show(fen, lastMove),
-  allowMoves: (colour) => board.allowMoves(colour),
-  moves: (sans) => panel.moves(sans),
-  clocks: (clocks) => panel.clocks(clocks),
-  status: (text) => panel.status(text),
-  score: (line) => panel.score(line),
-  result: (result, personColour) => panel.result(result, personColour),
-  problem: (text, log) => panel.problem(text, log),
-}
-game = new Game({ engine, view })
+})
+const panel = new PanelView({ onStep: (ply) => step(ply) })
 
-function newGame() {
-  const choice = colourChoice.value
-  const colour = choice === 'random' ? (Math.random() < 0.5 ? 'w' : 'b') : choice
-  game.start({ colour, timeControl: timeControl(timeChoice.value) })
+// ------------------------------------------- stepping through the moves
+
+// The game as it stands (live) and the ply on the board when the person
+// looks back (null: the live position).
+const live = { position: null, allowed: null, history: [] }
+let shownPly = null
+
+function step(ply) {
+  const last = live.history.length
+  const target = Math.max(0, Math.min(ply, last))
+  if (target === last) {
+    shownPly = null
+    board.show(live.position)
+    board.allowMoves(live.allowed)
+  } else {
+    shownPly = target
+    const fen = target === 0 ? new Chess().fen() : live.history[target - 1].after
+    board.show({ fen, lastMove: live.history[target - 1] ?? null, check: kingInCheck(new Chess(fen)) })
+    board.allowMoves(null)
+  }
+  panel.moves(live.history, shownPly ?? last)
+  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
+  $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
+  refreshButtons()
+}
+const currentPly = () => shownPly ?? live.history.length
+
+// ------------------------------------------------------------ the view
+
+const view = {
+  newGame(colour, tc) {
+    board.orient(colour)
+    panel.newGame(colour, tc)
+    $('move-error').textContent = ''
+    refreshButtons()
+  },
+  position(state) {
+    live.position = state
+    if (state.lastMove && state.by) {
+      sounds.play(soundOfMove(state.lastMove, state))
+      if (state.by === 'engine') {
+        panel.announce(`Vidro plays ${state.lastMove.san}${state.mate ? ', checkmate' : state.check ? ', check' : ''}.`)
+      }
+    }
+    // A move comes in: the board goes back to the game.
+    shownPly = null
+    board.show(state)
+  },
+  allowMoves(colour) {
+    live.allowed = colour
+    if (shownPly === null) board.allowMoves(colour)
+    refreshButtons()
+  },
+  moves(history) {
+    live.history = history
+    panel.moves(history, currentPly())
+    refreshButtons()
+  },
+  clocks: (clocks) => panel.clocks(clocks),
+  status(text) {
+    panel.status(text)
+  },
+  score: (line, engineColour) => panel.score(line, engineColour),
+  result(result, personColour, options) {
+    panel.result(result, personColour, options)
+    if (!options?.resumed && !live.position?.mate) sounds.play('end')
+    refreshButtons()
+  },
+  problem(problem) {
+    panel.problem(problem)
+    refreshButtons()
+  },
+}
+game = new Game({ engine, view, storage })
+
+function refreshButtons() {
+  if (!game) return
+  $('resign').disabled = !game.inProgress
+  $('take-back').disabled = !game.canTakeBack
+  $('step-first').disabled = $('step-back').disabled = currentPly() === 0
+  $('step-last').disabled = $('step-forward').disabled = shownPly === null
+  $('move-input').disabled = !game.inProgress
+}
+
+// ------------------------------------------------------------- actions
+
+// Asks a yes-or-no question in the page's own dialog.
+function confirmAction(text) {
+  const dialog = $('confirm')
+  $('confirm-text').textContent = text
+  dialog.showModal()
+  return new Promise((resolve) => {
+    const answer = (yes) => () => {
+      dialog.close()
+      $('confirm-yes').onclick = $('confirm-no').onclick = dialog.oncancel = null
+      resolve(yes)
+    }
+    $('confirm-yes').onclick = answer(true)
+    $('confirm-no').onclick = answer(false)
+    dialog.oncancel = answer(false)
+    $('confirm-no').focus()
+  })
+}
+
+const gameHasMoves = () => game.inProgress && live.history.length > 0
+
+function startNewGame() {
+  settings.colour = colourChoice.value
+  settings.timeControl = timeChoice.value
+  settings.level = Number(levelChoice.value)
+  storage.saveSettings(settings)
+  $('settings-note').textContent = ''
+  game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level })
+}
+
+async function newGame() {
+  if (gameHasMoves() && !(await confirmAction('Give up the game in progress and start a new one?'))) return
+  startNewGame()
+}
+
+async function resign() {
+  if (!game.inProgress) return
+  if (await confirmAction('Resign this game?')) game.resign()
+}
+
+function settingChanged(what) {
+  const note = $('settings-note')
+  if (what === 'level') {
+    settings.level = Number(levelChoice.value)
+    storage.saveSettings(settings)
+    game.setLevel(settings.level)
+    note.textContent = game.inProgress ? `Vidro plays at level ${settings.level} from its next move.` : ''
+    return
+  }
+  if (!game.inProgress) {
+    note.textContent = 'This takes effect with the next new game.'
+    return
+  }
+  note.textContent = what === 'colour'
+    ? `You will play ${COLOUR_NAMES[colourChoice.value]} from the next new game.`
+    : `The clock "${describeTimeControl(timeControl(timeChoice.value))}" starts with the next new game.`
+}
+
+async function copy(text, what) {
+  const note = $('copied')
+  try {
+    await navigator.clipboard.writeText(text)
+    note.textContent = `${what} copied.`
+  } catch {
+    note.textContent = `The browser did not allow copying. The ${what}: ${text}`
+  }
 }
 
 function downloadPgn() {
@@ -55,7 +202,75 @@ function downloadPgn() {
   URL.revokeObjectURL(link.href)
 }
 
+function toggleSound() {
+  sounds.muted = !sounds.muted
+  settings.muted = sounds.muted
+  storage.saveSettings(settings)
+  showSound()
+}
+function showSound() {
+  const button = $('sound')
+  button.textContent = sounds.muted ? 'Sound off' : 'Sound on'
+  button.setAttribute('aria-pressed', String(!sounds.muted))
+}
+
 $('new-game').addEventListener('click', newGame)
-$('resign').addEventListener('click', () => game.resign())
+$('problem-new-game').addEventListener('click', startNewGame)
+$('problem-restart').addEventListener('click', () => game.restart())
+$('rematch').addEventListener('click', startNewGame)
+$('resign').addEventListener('click', resign)
+$('take-back').addEventListener('click', () => game.takeBack())
+$('flip').addEventListener('click', () => {
+  board.flip()
+  panel.place($('clock-bottom').dataset.colour === 'w' ? 'b' : 'w')
+  game.showClocks()
+})
 $('download-pgn').addEventListener('click', downloadPgn)
-newGame()
+$('copy-pgn').addEventListener('click', () => copy(game.pgn(), 'PGN'))
+$('copy-fen').addEventListener('click', () => copy(game.fen(), 'FEN'))
+$('sound').addEventListener('click', toggleSound)
+$('step-first').addEventListener('click', () => step(0))
+$('step-back').addEventListener('click', () => step(currentPly() - 1))
+$('step-forward').addEventListener('click', () => step(currentPly() + 1))
+$('step-last').addEventListener('click', () => step(live.history.length))
+colourChoice.addEventListener('change', () => settingChanged('colour'))
+timeChoice.addEventListener('change', () => settingChanged('time control'))
+levelChoice.addEventListener('change', () => settingChanged('level'))
+$('move-entry').addEventListener('submit', (event) => {
+  event.preventDefault()
+  const input = $('move-input')
+  if (shownPly !== null) step(live.history.length)
+  const why = game.typedMove(input.value)
+  $('move-error').textContent = why ?? ''
+  if (why === null) input.value = ''
+})
+// The arrow keys step through the moves, unless a field or the board has them.
+document.addEventListener('keydown', (event) => {
+  if (event.target.closest('input, select, textarea, dialog, #board') || event.altKey || event.ctrlKey || event.metaKey) return
+  const targets = { ArrowLeft: currentPly() - 1, ArrowRight: currentPly() + 1, Home: 0, End: live.history.length }
+  if (!(event.key in targets)) return
+  event.preventDefault()
+  step(targets[event.key])
+})
+showSound()
+
+// On a server without the isolation headers the service worker reloads the
+// page once it runs; until then the engine cannot start.
+function begin() {
+  const saved = storage.load()
+  if (!(saved && game.resume(saved))) {
+    startNewGame()
+    return
+  }
+  // The settings of the game resumed.
+  levelChoice.value = String(game.level)
+  timeChoice.value = game.timeControl.id
+}
+const waitsForServiceWorker = !crossOriginIsolated && isSecureContext && navigator.serviceWorker
+  && !navigator.serviceWorker.controller
+if (waitsForServiceWorker) {
+  panel.status('Getting Vidro ready…')
+  setTimeout(begin, 8000)
+} else {
+  begin()
+}

@@ -4,8 +4,9 @@
 import { ChannelWriter, createChannelBuffer } from './channel.js'
 
 export class Engine {
-  // onLine(text) for every line the engine prints; onStop(message, log)
-  // once, when the engine has stopped or could not start. log is the
+  // onLine(text) for every line the engine prints; onStop(message, log,
+  // details) once, when the engine has stopped or could not start: message
+  // in words for the person, details for whoever looks closer, log the
   // engine's debug log as last seen.
   constructor({ onLine, onStop }) {
     this.onLine = onLine
@@ -20,19 +21,29 @@ export class Engine {
   }
 
   start() {
+    if (!globalThis.crossOriginIsolated && globalThis.isSecureContext === false) {
+      this.onStop('Vidro can only start on a secure address: open the page by https://, or on this computer by localhost.', '',
+        'The page is not cross-origin isolated, and its service worker (coi-serviceworker.js), which would make it so, '
+          + 'runs only in a secure context.')
+      return false
+    }
     if (!globalThis.crossOriginIsolated) {
-      this.onStop('The page is not cross-origin isolated, so the engine cannot read its input: '
-        + 'serve it with the COOP and COEP headers (make serve).', '')
+      this.onStop('This browser did not let the page start Vidro. Reload the page; if Vidro still does not start, '
+        + 'open it in another browser, or outside a private window.', '',
+      'The page is not cross-origin isolated, so the engine cannot read its input (a SharedArrayBuffer). '
+        + 'Its service worker (coi-serviceworker.js) adds the headers that make it so; the browser did not run it, '
+        + 'or the server sends headers of its own that forbid it.')
       return false
     }
     this.log = ''
+    this.heard = false
     const buffer = createChannelBuffer()
     this.input = new ChannelWriter(buffer)
     this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
     this.worker.onmessage = ({ data }) => this.receive(data)
     this.worker.onerror = (event) => {
       event.preventDefault()
-      this.stopped(`The engine could not start: ${event.message || 'its worker failed to load'}.`, '')
+      this.stopped('Vidro could not start in this browser.', '', event.message || 'The engine\'s worker failed to load.')
     }
     this.worker.postMessage({ type: 'start', input: buffer })
     return true
@@ -43,7 +54,7 @@ export class Engine {
     try {
       this.input.writeLine(line)
     } catch (error) {
-      this.stopped(`The engine does not answer: ${error.message}.`, '')
+      this.stopped('Vidro has stopped answering.', '', error.message)
     }
   }
 
@@ -57,6 +68,7 @@ export class Engine {
   receive(message) {
     switch (message.type) {
       case 'line':
+        this.heard = true
         this.onLine(message.text)
         break
       case 'stderr':
@@ -65,17 +77,18 @@ export class Engine {
         this.log = message.log
         break
       case 'exit':
-        this.stopped(`The engine stopped (exit status ${message.code}).`, message.log)
+        this.stopped('Vidro stopped unexpectedly.', message.log, `The engine exited with status ${message.code}.`)
         break
       case 'abort':
-        this.stopped(`The engine crashed: ${message.reason}.`, message.log)
+        this.stopped(this.heard ? 'Vidro stopped unexpectedly.' : 'Vidro could not start in this browser.',
+          message.log, `The engine crashed: ${message.reason}`)
         break
     }
   }
 
-  stopped(text, log) {
+  stopped(text, log, details) {
     if (!this.running) return
     this.terminate()
-    this.onStop(text, log || this.log)
+    this.onStop(text, log || this.log, details)
   }
 }

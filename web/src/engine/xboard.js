@@ -33,14 +33,38 @@ export function centiseconds(milliseconds) {
 
 const MATE_SCORE_BASE = 999899
 
-// The engine's score in words: pawns from its own point of view, or the
-// mate its search sees (the score of a mate tells the plies to it).
-export function describeScore({ value, depth }) {
-  if (Math.abs(value) >= MATE_SCORE_BASE) {
-    const plies = Math.max(1, depth - (Math.abs(value) - MATE_SCORE_BASE))
-    const moves = Math.ceil(plies / 2)
-    return value > 0 ? `mates in ${moves}` : `is mated in ${moves}`
+// The moves to the mate the engine's score announces: positive when the
+// engine mates, negative when it is mated, null for a score in pawns. The
+// score of a mate found at depth d in p plies is the base plus d - p.
+export function mateDistance({ value, depth }) {
+  if (Math.abs(value) < MATE_SCORE_BASE) return null
+  const plies = Math.max(1, depth - (Math.abs(value) - MATE_SCORE_BASE))
+  const moves = Math.ceil(plies / 2)
+  return value > 0 ? moves : -moves
+}
+
+// The engine's score (from its own side) as White's advantage in pawns.
+export function pawnsForWhite({ value }, engineColour) {
+  return (engineColour === 'w' ? value : -value) / 100
+}
+
+const pawnWords = (pawns) => {
+  const rounded = Math.round(pawns * 10) / 10
+  return `${rounded} pawn${rounded === 1 ? '' : 's'}`
+}
+
+// What the engine thinks of the game, in words, then White's advantage as
+// a figure: "Vidro thinks it is 2 pawns ahead (White +2.00)".
+export function describeScore(line, engineColour) {
+  const mate = mateDistance(line)
+  if (mate !== null) {
+    return mate > 0 ? `Vidro sees a mate in ${mate}` : `Vidro sees that you can mate in ${-mate}`
   }
-  const pawns = value / 100
-  return `${pawns > 0 ? '+' : ''}${pawns.toFixed(2)}`
+  const own = line.value / 100
+  const white = pawnsForWhite(line, engineColour)
+  const figure = `White ${white > 0 ? '+' : ''}${white.toFixed(2)}`
+  if (Math.abs(own) < 0.3) return `Vidro thinks the game is even (${figure})`
+  return own > 0
+    ? `Vidro thinks it is ${pawnWords(own)} ahead (${figure})`
+    : `Vidro thinks you are ${pawnWords(-own)} ahead (${figure})`
 }

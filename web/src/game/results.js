@@ -10,6 +10,29 @@ export function describeResult({ result, reason }, personColour) {
   return `${result} (${reason}): ${outcome}`
 }
 
+// The game-end dialog's title: who won, seen from the person.
+export function resultHeadline({ result }, personColour) {
+  const winner = WINNER[result]
+  if (winner === undefined) return 'Draw'
+  return winner === personColour ? 'You win' : 'Vidro wins'
+}
+
+const REASONS = {
+  'White mates': 'White gives mate.',
+  'Black mates': 'Black gives mate.',
+  Stalemate: 'Stalemate: the side to move has no legal move and is not in check.',
+  '50 move rule': 'Fifty moves each without a capture or a pawn move.',
+  'Draw by repetition': 'The same position has come three times.',
+  'Insufficient material': 'Neither side has the pieces left to give mate.',
+  'White loses on time': "White's time has run out.",
+  'Black loses on time': "Black's time has run out.",
+  'White resigns': 'White gives the game up.',
+  'Black resigns': 'Black gives the game up.',
+}
+
+// Why the game ended, as a sentence.
+export const reasonInWords = ({ reason }) => REASONS[reason] ?? `${reason}.`
+
 // Whether the position backs the engine's claim: a mate, a stalemate or
 // the fifty-move rule (which the engine applies as the halfmove clock
 // reaching 100, and claims only when it is not ahead).

@@ -1,34 +1,56 @@
 // Everything on the page beside the board: the clocks, the status line, the
-// engine's depth and score, the move list, the result and any problem.
+// engine's view of the game, the move list (each move a button that shows
+// its position), the result and its dialog, and any problem.
 import { formatClock } from '../game/clock.js'
-import { describeResult } from '../game/results.js'
+import { describeResult, reasonInWords, resultHeadline } from '../game/results.js'
 import { describeScore } from '../engine/xboard.js'
 
 const $ = (id) => document.getElementById(id)
+const COLOUR_NAMES = { w: 'White', b: 'Black' }
 
 export class PanelView {
-  constructor({ onNewGame }) {
+  // onStep(ply): a move of the list was chosen (the position after it).
+  constructor({ onStep }) {
     this.statusLine = $('status')
     this.scoreLine = $('score')
     this.moveList = $('moves')
     this.problemBox = $('problem')
     this.logLink = $('engine-log')
+    this.announcer = $('announce')
+    this.endDialog = $('game-end')
     this.clockFaces = { top: $('clock-top'), bottom: $('clock-bottom') }
-    $('problem-new-game').addEventListener('click', onNewGame)
-    this.bottomColour = 'w'
+    this.onStep = onStep
+    this.moveList.addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-ply]')
+      if (button) onStep(Number(button.dataset.ply))
+    })
+    $('game-end-close').addEventListener('click', () => this.endDialog.close())
   }
 
-  newGame(personColour) {
-    this.bottomColour = personColour
-    const names = { [personColour]: 'You', [personColour === 'w' ? 'b' : 'w']: 'Vidro' }
-    for (const [place, colour] of [['bottom', personColour], ['top', personColour === 'w' ? 'b' : 'w']]) {
-      const face = this.clockFaces[place]
-      face.dataset.colour = colour
-      face.querySelector('.who').textContent = `${names[colour]} (${colour === 'w' ? 'White' : 'Black'})`
-    }
+  newGame(personColour, timeControl) {
+    this.names = { [personColour]: 'You', [personColour === 'w' ? 'b' : 'w']: 'Vidro' }
+    this.timed = timeControl.moves > 0
+    this.place(personColour)
     this.problemBox.hidden = true
     this.scoreLine.textContent = ''
     this.statusLine.dataset.state = 'playing'
+    if (this.endDialog.open) this.endDialog.close()
+  }
+
+  // bottom: the colour whose clock is under the board (as the board is
+  // turned).
+  place(bottom) {
+    this.clockFaces.bottom.dataset.colour = bottom
+    this.clockFaces.top.dataset.colour = bottom === 'w' ? 'b' : 'w'
+    for (const face of Object.values(this.clockFaces)) {
+      const colour = face.dataset.colour
+      face.querySelector('.who').textContent = `${this.names[colour]} (${COLOUR_NAMES[colour]})`
+      face.classList.toggle('untimed', !this.timed)
+    }
+  }
+
+  faceOf(colour) {
+    return Object.values(this.clockFaces).find((face) => face.dataset.colour === colour)
   }
 
   status(text) {
@@ -38,41 +60,69 @@ export class PanelView {
   clocks({ w, b, running }) {
     for (const face of Object.values(this.clockFaces)) {
       const colour = face.dataset.colour
-      face.querySelector('.time').textContent = formatClock(colour === 'w' ? w : b)
+      const time = face.querySelector('.time')
+      time.textContent = this.timed ? formatClock(colour === 'w' ? w : b) : ''
+      time.setAttribute('aria-label', this.timed ? `${COLOUR_NAMES[colour]}'s clock` : 'no clock')
       face.classList.toggle('running', running === colour)
     }
   }
 
-  score(line) {
-    this.scoreLine.textContent = `Vidro: depth ${line.depth}, ${describeScore(line)}`
+  score(line, engineColour) {
+    this.scoreLine.textContent = line ? `${describeScore(line, engineColour)}, depth ${line.depth}` : ''
   }
 
-  moves(sans) {
+  // verbose: chess.js's moves of the game; shown: the ply on the board.
+  moves(verbose, shown = verbose.length) {
     this.moveList.replaceChildren()
-    for (let i = 0; i < sans.length; i += 2) {
+    for (let i = 0; i < verbose.length; i += 2) {
       const item = document.createElement('li')
-      for (const san of sans.slice(i, i + 2)) {
-        const cell = document.createElement('span')
-        cell.className = 'san'
-        cell.textContent = san
-        item.append(cell)
+      for (const [offset, move] of verbose.slice(i, i + 2).entries()) {
+        const ply = i + offset + 1
+        const button = document.createElement('button')
+        button.type = 'button'
+        button.className = 'san'
+        button.dataset.ply = String(ply)
+        button.textContent = move.san
+        button.setAttribute('aria-label', `${Math.ceil(ply / 2)}${ply % 2 ? '.' : '…'} ${move.san}`)
+        if (ply === shown) button.setAttribute('aria-current', 'step')
+        item.append(button)
       }
       this.moveList.append(item)
     }
-    this.moveList.scrollTop = this.moveList.scrollHeight
+    const current = this.moveList.querySelector('[aria-current]')
+    if (current) current.scrollIntoView({ block: 'nearest' })
   }
 
-  result(result, personColour) {
+  // Said by the screen reader at once.
+  announce(text) {
+    this.announcer.textContent = ''
+    setTimeout(() => {
+      this.announcer.textContent = text
+    }, 50)
+  }
+
+  result(result, personColour, { resumed = false } = {}) {
     this.statusLine.textContent = describeResult(result, personColour)
     this.statusLine.dataset.state = 'over'
+    this.scoreLine.textContent = ''
+    const headline = resultHeadline(result, personColour)
+    const reason = reasonInWords(result)
+    $('game-end-title').textContent = headline
+    $('game-end-text').textContent = `${reason} ${result.result}`
+    if (resumed) return
+    this.announce(`${headline}. ${reason}`)
+    if (!this.endDialog.open) this.endDialog.showModal()
   }
 
-  problem(text, log) {
-    this.statusLine.textContent = 'The game cannot go on.'
+  problem({ text, details, log }) {
+    this.statusLine.textContent = 'The game has stopped.'
     this.statusLine.dataset.state = 'failed'
     this.problemBox.querySelector('.text').textContent = text
+    this.problemBox.querySelector('.details').textContent = details || 'No more is known.'
     this.logLink.hidden = !log
     if (log) this.logLink.href = URL.createObjectURL(new Blob([log], { type: 'text/plain' }))
+    $('problem-details').open = false
     this.problemBox.hidden = false
+    this.announce(text)
   }
 }

@@ -1,0 +1,396 @@
+// The page's features in Chromium, each as a person meets it, the board
+// read as drawn (which piece picture stands on which square): play by the
+// keyboard alone (on the board and in the move field) and step through the
+// moves with the arrow keys; a reload
+// in the middle of a game, which goes on; take-back; New game, which asks;
+// promotion through the dialog (knight and queen); check and mate marked
+// on the king, the game-end dialog and Rematch; a level; an engine that
+// falls silent, reported in words with its debug log and started again
+// from the position; the phone's screen; axe-core's accessibility rules in
+// light and dark; and the page opened as a file.
+//
+//   node features.mjs --dist DIR --deps DIR [--chromium PATH]
+import { readFileSync } from 'node:fs'
+import { join, resolve } from 'node:path'
+import { pathToFileURL } from 'node:url'
+import { parseArgs } from 'node:util'
+import { launch, prepare, serve, watch } from './browser.mjs'
+import { answerConfirm, clickMove, drawnPlacement, markedKings, readPage, squareCentres, waitForBoard, waitForPly } from './page.mjs'
+
+const TEST = 'web_features'
+const { values: options } = parseArgs({
+  options: { dist: { type: 'string' }, deps: { type: 'string' }, chromium: { type: 'string' } },
+})
+const { playwright, chessjs, chromium, axePath } = prepare(TEST, options, 'index.html', 'page')
+const { Chess } = chessjs
+
+const failures = []
+function check(condition, what) {
+  if (!condition) failures.push(what)
+  return condition
+}
+
+const placementOf = (moves) => {
+  const chess = new Chess()
+  for (const san of moves) chess.move(san)
+  return chess.fen().split(' ')[0]
+}
+const START = placementOf([])
+const ready = (page) => page.waitForFunction(() => ['Your move', 'Vidro is thinking…'].includes(document.getElementById('status').textContent)
+  || document.getElementById('status').dataset.state !== 'playing', null, { timeout: 20000 })
+
+// A fresh page, optionally with a game kept from an earlier visit.
+async function openPage(browser, url, { saved = null, context: contextOptions = {} } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, ...contextOptions })
+  if (saved) await context.addInitScript((game) => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('vidro.game', JSON.stringify(game))
+      sessionStorage.setItem('seeded', '1')
+    }
+  }, saved)
+  const page = await context.newPage()
+  const problems = watch(page, url)
+  await page.goto(url)
+  await ready(page)
+  return { context, page, problems }
+}
+
+const savedGame = (moves, more = {}) => ({ version: 1, colour: 'w', timeControl: 'none', level: 1, moves, clock: null, result: null, ...more })
+
+// The person's next move, a legal one chosen by chess.js from the list shown.
+async function playSomething(page, index = 0) {
+  const shown = await readPage(page)
+  const chess = new Chess()
+  for (const san of shown.moves) chess.move(san)
+  const moves = chess.moves({ verbose: true })
+  const move = moves[index % moves.length]
+  // As a person does, once the board has drawn the engine's move.
+  await waitForBoard(page, chess.fen().split(' ')[0])
+  await clickMove(page, await squareCentres(page), move)
+  return waitForPly(page, shown.moves.length + 1, 20000)
+}
+
+// Presses Tab until the element with id has the focus; whether it did.
+async function tabTo(page, id) {
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab')
+    if (await page.evaluate((wanted) => document.activeElement?.id === wanted, id)) return true
+  }
+  return false
+}
+
+async function checkKeyboardOnly(browser, url) {
+  const { context, page, problems } = await openPage(browser, url)
+  // On the board: the focus square starts on e2; up twice is e4.
+  check(await tabTo(page, 'board'), 'the board cannot be reached with Tab')
+  check(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle) !== 'none', 'the focused board shows no focus ring')
+  for (const key of ['Enter', 'ArrowUp', 'ArrowUp']) await page.keyboard.press(key)
+  check(/^e4, empty$/.test(await page.textContent('#board-say')), `the focus square is not said: "${await page.textContent('#board-say')}"`)
+  await page.keyboard.press('Enter')
+  let shown = await waitForPly(page, 1, 20000)
+  check(shown.moves[0] === 'e4', `e2e4 by the keys on the board is not played: ${shown.moves}`)
+  check(await tabTo(page, 'move-input'), 'the move field cannot be reached with Tab')
+  const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle)
+  check(outline !== 'none', 'the focused move field shows no focus ring')
+  check(shown.moves.length === 2, `e4 is not answered: ${shown.moves}`)
+  await page.waitForFunction(() => /^Vidro plays /.test(document.getElementById('announce').textContent), null, { timeout: 3000 }).catch(() => {})
+  const said = await page.textContent('#announce')
+  check(said === `Vidro plays ${shown.moves[1]}.` || said.startsWith(`Vidro plays ${shown.moves[1]},`), `the engine's move is not announced: "${said}"`)
+  await page.keyboard.type('e2e4')
+  await page.keyboard.press('Enter')
+  const error = await page.textContent('#move-error')
+  check(/not a legal move/.test(error), `an illegal typed move is not refused in words: "${error}"`)
+  await page.fill('#move-input', '')
+  await page.keyboard.type('d2d4')
+  await page.keyboard.press('Enter')
+  shown = await waitForPly(page, 3, 20000)
+  const moves = shown.moves
+  check(await waitForBoard(page, placementOf(moves)) === placementOf(moves), 'the board does not show the typed moves')
+  // Out of the field, the arrow keys step through the moves.
+  await page.keyboard.press('Tab')
+  for (const [key, plies] of [['ArrowLeft', 3], ['ArrowLeft', 2], ['Home', 0], ['ArrowRight', 1], ['End', 4]]) {
+    await page.keyboard.press(key)
+    const drawn = await waitForBoard(page, placementOf(moves.slice(0, plies)))
+    check(drawn === placementOf(moves.slice(0, plies)), `after ${key} the board shows ${drawn}, not the position after ${plies} plies`)
+  }
+  for (const problem of problems) check(false, `keyboard: ${problem}`)
+  await context.close()
+}
+
+async function checkReloadTakeBackNewGame(browser, url) {
+  const { context, page, problems } = await openPage(browser, url)
+  await page.selectOption('#level', '1')
+  await playSomething(page, 3)
+  let before = await playSomething(page, 5)
+  check(before.moves.length === 4, `two moves each are not on the list: ${before.moves}`)
+  await page.reload()
+  await ready(page)
+  let after = await readPage(page)
+  check(after.moves.join(' ') === before.moves.join(' '), `after a reload the moves are ${after.moves}, not ${before.moves}`)
+  check(await waitForBoard(page, placementOf(before.moves)) === placementOf(before.moves), 'after a reload the board does not show the game')
+  after = await playSomething(page, 1)
+  check(after.moves.length === 6, `the resumed game does not go on: ${after.moves} ${after.problem ?? ''}`)
+  // Take back: the person's last move and the engine's answer go.
+  await page.click('#take-back')
+  check(await waitForBoard(page, placementOf(after.moves.slice(0, 4))) === placementOf(after.moves.slice(0, 4)),
+    'take-back does not put the board back by a move pair')
+  const taken = await readPage(page)
+  check(taken.moves.join(' ') === after.moves.slice(0, 4).join(' ') && taken.status === 'Your move', `after take-back: ${taken.moves}, "${taken.status}"`)
+  after = await playSomething(page, 2)
+  check(after.moves.length === 6, `after take-back the engine does not answer: ${after.moves} ${after.problem ?? ''}`)
+  // New game asks first; No keeps the game.
+  await page.click('#new-game')
+  check(await page.isVisible('#confirm'), 'New game does not ask before giving up a game in progress')
+  await answerConfirm(page, false)
+  check((await readPage(page)).moves.length === 6, 'No to the question gave the game up')
+  await page.click('#new-game')
+  await answerConfirm(page, true)
+  await ready(page)
+  check(await waitForBoard(page, START) === START && (await readPage(page)).moves.length === 0, 'Yes to the question did not start a new game')
+  // Resign asks too, and is off once the game is over.
+  await playSomething(page, 0)
+  await page.click('#resign')
+  check(await page.isVisible('#confirm'), 'Resign does not ask')
+  await answerConfirm(page, false)
+  check((await readPage(page)).state === 'playing', 'No to Resign gave the game up')
+  await page.click('#resign')
+  await answerConfirm(page, true)
+  const resigned = await readPage(page)
+  check(resigned.dialog === 'Vidro wins' && /0-1 \(White resigns\)/.test(resigned.status), `after Resign: "${resigned.dialog}", "${resigned.status}"`)
+  check(await page.isDisabled('#resign'), 'Resign is on after the game')
+  for (const problem of problems) check(false, `reload: ${problem}`)
+  await context.close()
+}
+
+async function checkPromotion(browser, url) {
+  const line = ['a2a4', 'h7h6', 'a4a5', 'h6h5', 'a5a6', 'h5h4', 'a6b7', 'h4h3']
+  const { context, page, problems } = await openPage(browser, url, { saved: savedGame(line) })
+  const sans = (await readPage(page)).moves
+  check(sans.length === 8, `the kept game is not resumed: ${sans}`)
+  for (const piece of ['n', 'q']) {
+    await clickMove(page, await squareCentres(page), { from: 'b7', to: 'a8', promotion: piece, color: 'w' })
+    const shown = await waitForPly(page, 8, 20000)
+    const wanted = `${piece === 'n' ? 'N' : 'Q'}nbqkbnr`
+    const drawn = await waitForBoard(page, placementOf([...shown.moves.slice(0, 9)]))
+    check(shown.moves[8] === `bxa8=${piece.toUpperCase()}` && drawn.startsWith(wanted),
+      `promotion to ${piece} through the dialog: ${shown.moves[8]}, board ${drawn}`)
+    if (piece === 'n') {
+      await waitForPly(page, 9, 20000)
+      await page.click('#take-back')
+      await waitForBoard(page, placementOf(sans))
+    }
+  }
+  for (const problem of problems) check(false, `promotion: ${problem}`)
+  await context.close()
+}
+
+async function checkCheckMateDialog(browser, url) {
+  let { context, page, problems } = await openPage(browser, url, { saved: savedGame(['e2e4', 'd7d5'], { level: 6 }) })
+  await clickMove(page, await squareCentres(page), { from: 'f1', to: 'b5' })
+  const marked = await page.waitForFunction(() => document.querySelector('#board .marker-check'), null, { timeout: 2000 }).then(() => true, () => false)
+  check(marked && (await markedKings(page)).check.join() === 'e8', `the king in check is not marked on e8: ${JSON.stringify(await markedKings(page))}`)
+  await context.close();
+  ({ context, page, problems } = await openPage(browser, url, { saved: savedGame(['e2e4', 'f7f6', 'd2d4', 'g7g5']) }))
+  await clickMove(page, await squareCentres(page), { from: 'd1', to: 'h5' })
+  await page.waitForSelector('#game-end[open]', { timeout: 20000 }).catch(() => {})
+  const shown = await readPage(page)
+  check(shown.dialog === 'You win' && /White gives mate/.test(await page.textContent('#game-end-text')),
+    `the mate ends in no dialog that says so: "${shown.dialog}", "${shown.status}"`)
+  check((await markedKings(page)).mate.join() === 'e8', 'the mated king is not marked')
+  await page.waitForFunction(() => /You win/.test(document.getElementById('announce').textContent), null, { timeout: 3000 }).catch(() => {})
+  check(/You win/.test(await page.textContent('#announce')), 'the result is not announced')
+  check(await page.isDisabled('#resign'), 'Resign is on after the game')
+  await page.click('#rematch')
+  await ready(page)
+  const again = await readPage(page)
+  check(again.moves.length === 0 && again.dialog === null && again.state === 'playing', 'Rematch does not start a new game')
+  check(!(await page.isDisabled('#resign')), 'Resign is off in a new game')
+  for (const problem of problems) check(false, `mate: ${problem}`)
+  await context.close()
+}
+
+// The engine's depth after the reply to e4, at a level.
+async function depthAt(browser, url, level) {
+  const { context, page } = await openPage(browser, url, { saved: savedGame([], { level }) })
+  await page.fill('#move-input', 'e4')
+  await page.press('#move-input', 'Enter')
+  await waitForPly(page, 1, 30000)
+  const score = await page.textContent('#score')
+  check(/^Vidro (thinks|sees) .*, depth \d+$/.test(score), `the engine's view is not in words: "${score}"`)
+  const depth = Number(/depth (\d+)/.exec(score)?.[1])
+  const chosen = await page.inputValue('#level')
+  await page.selectOption('#level', '3')
+  const note = await page.textContent('#settings-note')
+  await context.close()
+  return { depth, chosen, note }
+}
+
+async function checkLevels(browser, url) {
+  const low = await depthAt(browser, url, 1)
+  const high = await depthAt(browser, url, 6)
+  check(low.chosen === '1' && high.chosen === '6', `the kept level is not shown: ${low.chosen}, ${high.chosen}`)
+  check(high.depth > low.depth, `level 6 searches no deeper than level 1: depth ${high.depth} against ${low.depth}`)
+  check(/level 3 from its next move/.test(low.note), `a level chosen in a game does not say when it counts: "${low.note}"`)
+}
+
+async function checkSilentEngine(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, acceptDownloads: true })
+  // The test keeps the engine's workers, to end one as a crash would.
+  await context.addInitScript(() => {
+    const Real = Worker
+    window.__workers = []
+    window.Worker = class extends Real {
+      constructor(...args) {
+        super(...args)
+        window.__workers.push(this)
+      }
+    }
+  })
+  const page = await context.newPage()
+  await page.goto(url)
+  await ready(page)
+  await page.selectOption('#level', '2')
+  await page.fill('#move-input', 'e4')
+  await page.press('#move-input', 'Enter')
+  await waitForPly(page, 1, 20000)
+  const started = Date.now()
+  await page.fill('#move-input', 'd4')
+  await page.evaluate(() => {
+    document.getElementById('move-entry').requestSubmit()
+    window.__workers.at(-1).terminate()
+  })
+  const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+  check(told, 'an engine gone silent is never reported')
+  if (!told) return context.close()
+  // Level 2 sends a clock of 1.5 s: the watchdog speaks after 9/10 of it and
+  // 5 s of grace, about 6.3 s; the bound leaves a loaded machine room.
+  check((Date.now() - started) / 1000 < 15, 'the silent engine is reported late')
+  const text = await page.textContent('#problem .text')
+  check(text === 'Vidro has stopped answering.', `the silent engine is reported as "${text}"`)
+  check(!(await page.isVisible('#problem .details')), 'the details are shown before they are asked for')
+  await page.click('#problem-details summary')
+  check(await page.isVisible('#engine-log'), 'the details offer no debug log')
+  const log = await page.evaluate(async () => (await fetch(document.getElementById('engine-log').href)).text())
+  check(/xboard/.test(log) && /e2e4/.test(log), `the debug log offered does not hold the engine's input: ${log.slice(0, 80)}`)
+  await page.click('#problem-restart')
+  const shown = await waitForPly(page, 3, 20000)
+  check(shown.moves.length === 4 && shown.moves[2] === 'd4', `after "Start again from this position" the game does not go on: ${shown.moves}`)
+  await context.close()
+}
+
+// A timed game resumed with 9.5 s on the person's clock: tenths show, and
+// the flag falls.
+async function checkLowClock(browser, url) {
+  const saved = savedGame(['e2e4', 'e7e5'], { timeControl: '40/1', clock: { left: { w: 9_500, b: 50_000 }, moves: { w: 1, b: 1 } } })
+  const { context, page, problems } = await openPage(browser, url, { saved })
+  const face = await page.textContent('#clock-bottom .time')
+  check(/^0:0[89]\.\d$/.test(face), `9.5 s on the clock show as "${face}"`)
+  check(await page.textContent('#clock-top .time') === '0:50', 'the waiting clock does not show its 50 s')
+  check(await page.evaluate(() => document.getElementById('clock-bottom').classList.contains('running')), 'the person\'s clock does not run')
+  await page.waitForSelector('#game-end[open]', { timeout: 20000 }).catch(() => {})
+  const shown = await readPage(page)
+  check(shown.dialog === 'Vidro wins' && /White loses on time/.test(shown.status), `the person's flag fell unseen: "${shown.status}"`)
+  check(shown.clocks.find((c) => c.colour === 'w').time === '0:00.0', 'the fallen flag does not show 0:00.0')
+  for (const problem of problems) check(false, `low clock: ${problem}`)
+  await context.close()
+}
+
+// "Either, at random": with the page's dice fixed, both colours come.
+async function checkRandomColour(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  await context.addInitScript(() => {
+    let throws = 0
+    Math.random = () => [0.1, 0.9][throws++ % 2]
+  })
+  const page = await context.newPage()
+  await page.goto(url)
+  await ready(page)
+  await page.selectOption('#colour', 'random')
+  check(/next new game/.test(await page.textContent('#settings-note')), 'the colour chosen in a game does not say when it counts')
+  const colours = new Set()
+  for (let game = 0; game < 2; game++) {
+    await page.click('#new-game')
+    await answerConfirm(page)
+    await ready(page)
+    colours.add(await page.textContent('#clock-bottom .who'))
+  }
+  check(colours.has('You (White)') && colours.has('You (Black)'), `at random the person got only ${[...colours]}`)
+  // Copy FEN puts the position on the clipboard.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'])
+  await page.click('#copy-fen')
+  const fen = await page.evaluate(() => navigator.clipboard.readText())
+  check(/^[rnbqkpRNBQKP1-8/]+ [wb] /.test(fen), `Copy FEN copied "${fen}"`)
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json())
+  check(manifest.icons?.length > 0 && manifest.name === 'Vidro', 'the page has no manifest with an icon')
+  await context.close()
+}
+
+async function checkPhone(browser, url) {
+  const { context, page, problems } = await openPage(browser, url, {
+    context: { viewport: { width: 375, height: 667 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  })
+  for (const selector of ['#board', '#clock-top', '#clock-bottom', '#status', '#new-game', '#take-back', '#resign']) {
+    const box = await page.locator(selector).boundingBox()
+    check(box && box.y >= 0 && box.y + box.height <= 667 && box.x + box.width <= 375,
+      `on a 375x667 phone ${selector} is not on the first screen: ${JSON.stringify(box)}`)
+  }
+  check(await page.evaluate(() => document.documentElement.scrollWidth <= 375), 'the phone page scrolls sideways')
+  await clickMove(page, await squareCentres(page), { from: 'e2', to: 'e4' }, { tap: true })
+  const shown = await waitForPly(page, 1, 20000)
+  check(shown.moves[0] === 'e4' && shown.moves.length === 2, `a tapped move is not played and answered: ${shown.moves}`)
+  for (const problem of problems) check(false, `phone: ${problem}`)
+  await context.close()
+}
+
+async function checkAccessibility(browser, url) {
+  for (const colorScheme of ['light', 'dark']) {
+    const { context, page } = await openPage(browser, url, { context: { colorScheme } })
+    await page.fill('#move-input', 'e4')
+    await page.press('#move-input', 'Enter')
+    await waitForPly(page, 1, 20000)
+    await page.addScriptTag({ content: readFileSync(axePath, 'utf8') })
+    const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`))
+    for (const violation of violations) check(false, `axe, ${colorScheme}: ${violation}`)
+    await context.close()
+  }
+}
+
+async function checkAsFile(browser) {
+  const context = await browser.newContext()
+  const page = await context.newPage()
+  await page.goto(pathToFileURL(join(resolve(options.dist), 'index.html')).href)
+  const visible = await page.isVisible('#needs-server')
+  const text = visible ? await page.textContent('#needs-server') : ''
+  check(visible && /web server/.test(text), 'opened as a file, the page does not say what to do')
+  await context.close()
+}
+
+const started = Date.now()
+const server = await serve(options.dist)
+const browser = await launch(playwright, chromium)
+const only = process.env.VIDRO_ONLY
+const sections = [checkKeyboardOnly, checkReloadTakeBackNewGame, checkPromotion, checkCheckMateDialog, checkLevels,
+  checkSilentEngine, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
+try {
+  for (const section of sections.filter((s) => !only || only.split(',').includes(s.name))) {
+    const count = failures.length
+    try {
+      await section(browser, server.url)
+    } catch (error) {
+      failures.push(`${section.name} stopped: ${error.stack ?? error}`)
+    }
+    console.log(`${section.name}: ${failures.length === count ? 'ok' : 'FAILED'}`)
+  }
+  await checkAsFile(browser)
+} finally {
+  await browser.close()
+  server.stop()
+}
+console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s`)
+if (failures.length > 0) {
+  for (const failure of failures) console.log(`FAILED: ${failure}`)
+  process.exit(1)
+}
+console.log(`${TEST}: passed`)
