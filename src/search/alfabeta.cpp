@@ -38,7 +38,18 @@ int captured_kind(const Board& b, int opponent, const Move& move) {
     return piece_on(b, opponent, move.to);
 }
 
+// Leaves the last capture tried in the history entry; returns best.
+inline int exchange_done(int movenum, bitboard from, int kind, bitboard target, bool promotes, int best) {
+    const int type = kind == PAWN && promotes ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
+    (*historik)[movenum] = Move{from, target, kind, type, 0};
+    return best;
+}
+
 // The quiescence node, its static score given when the caller knows it.
+// Its moves are the captures onto target, taken from the capturers by kind
+// from PAWN to KING and each kind from its lowest square up, the order of
+// generate_captures_onto. Each is a capture of the same piece without
+// bonus, a pawn's onto the last rank a queen promotion too.
 int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target, int movenum,
              int static_score) {
     ++nodes_searched;
@@ -48,52 +59,39 @@ int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, in
     // illegal. This is the generator's verdict on the whole position, and
     // the only moves searched here are the captures onto target.
     if (in_check(position, opponent_of(colour))) return ILLEGAL_MOVE_SCORE;
-    PieceMoves list[MOVE_LIST_SIZE];
-    int count = 0;
-    generate_captures_onto(position, colour, target, list, count);
+    const Capturers capturers = capturers_onto(position, colour, get_first_bitpos(target));
 
     if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
     int best = static_score;
-    // Every move here takes the same piece, without bonus.
-    const int victim = count > 0 ? piece_on(position, opponent_of(colour), target) : PAWN;
+    if (capturers.any == 0) return best;
+    const int victim = piece_on(position, opponent_of(colour), target);
+    const bool promotes = (target & pawn_lastrow[colour]) != 0;
     // Each capture is made in place and taken back (toggle_capture): below
     // it only the pieces and the occupancies are read, and the score is
-    // carried down.
-    for (int i = 0; i < count; ++i) {
-        const int from_sq = get_first_bitpos(list[i].from);
-        const Move move = entry_move(position, colour, list[i], from_sq, target);
-        (*historik)[movenum] = move;
-        const int child_score =
-            score_after_capture(static_score, colour, root_colour, victim, (move.type & PROMOTION_MASK) != 0, 0);
-        toggle_capture(position, colour, move, victim);
-        const int score = exchange(&position, colour, root_colour, other_node(node_type), alpha, beta, target,
-                                   movenum + 1, child_score);
-        toggle_capture(position, colour, move, victim);
-        if (score == ILLEGAL_MOVE_SCORE) continue;
-        if (update_window(node_type, score, best, alpha, beta)) return best;
+    // carried down. The history entry is left holding the last capture
+    // tried; nothing below reads it, so it is written when the node returns.
+    Move move{0, target, PAWN, CAPTURE_MOVE, 0};
+    bitboard last_from = 0;
+    int last_kind = PAWN;
+    for (int kind = PAWN; kind <= KING; ++kind) {
+        const bool promotion = kind == PAWN && promotes;
+        move.piece = kind;
+        move.type = promotion ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
+        const int child_score = score_after_capture(static_score, colour, root_colour, victim, promotion, 0);
+        for (bitboard rest = capturers.of_kind[kind]; rest != 0; rest &= rest - 1) {
+            move.from = lowest_square(rest);
+            last_from = move.from;
+            last_kind = kind;
+            toggle_capture(position, colour, move, victim);
+            const int score = exchange(&position, colour, root_colour, other_node(node_type), alpha, beta, target,
+                                       movenum + 1, child_score);
+            toggle_capture(position, colour, move, victim);
+            if (score == ILLEGAL_MOVE_SCORE) continue;
+            if (update_window(node_type, score, best, alpha, beta))
+                return exchange_done(movenum, last_from, last_kind, target, promotes, best);
+        }
     }
-    return best;
-}
-
-enum class QuietLeaves { GO_ON, CUTOFF, ABORTED };
-
-// The quiet moves (targets) of one piece other than a pawn at depth 1. They
-// neither capture nor promote, and all lead to leaves of one score, which is
-// given: once the first has not cut off, the others change neither best nor
-// the window. So they are counted, not scored, and the last of them is left
-// in the history entry, as if each had been searched.
-QuietLeaves count_quiet_leaves(const Board& b, int colour, const PieceMoves& entry, int from_sq, bitboard targets,
-                               int score, int node_type, int& best, int& alpha, int& beta, int movenum) {
-    bitboard to = lowest_square(targets);
-    QuietLeaves outcome = QuietLeaves::GO_ON;
-    if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
-    else if (update_window(node_type, score, best, alpha, beta)) outcome = QuietLeaves::CUTOFF;
-    for (targets &= ~to; outcome == QuietLeaves::GO_ON && targets != 0; targets &= ~to) {
-        to = lowest_square(targets);
-        if (count_unmade_leaf()) outcome = QuietLeaves::ABORTED;
-    }
-    (*historik)[movenum] = entry_move(b, colour, entry, from_sq, to);
-    return outcome;
+    return exchange_done(movenum, last_from, last_kind, target, promotes, best);
 }
 
 // What a node of alphabeta passes on to the search of its moves.
@@ -106,25 +104,14 @@ struct Node {
     int movenum;
 };
 
-// The moves of a node with its generated list, searched in the order of
-// the passes. last_ply is depth == 1, fixed at compile time: the last full
-// ply scores its leaves in place (see below) and the plies above make every
-// move, and each gets a loop of its own without the other's tests.
-template <bool last_ply>
-int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, int count) {
-    Board* const b = node.b;
+// The moves of a node above depth 1: each is made and searched.
+int search_made_moves(const Node& node, int alpha, int beta, const PieceMoves* list, int count) {
+    Board& position = *node.b;
     const int colour = node.colour;
-    int root_colour = node.root_colour;
-    const int node_type = node.node_type;
     const int depth = node.depth;
-    const int movenum = node.movenum;
-    Board& position = *b;
-    const int opponent = opponent_of(colour);
-    const int initial = node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
+    const int initial = node.node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
     int best = initial;
     const bitboard killer_squares = killers[depth];
-    int static_score = NOT_EVALUATED;
-
     // Four passes: captures onto killer squares, quiet moves onto them,
     // other captures, other quiet moves. The first two are skipped whole
     // when no piece reaches a killer square.
@@ -134,81 +121,244 @@ int search_moves(const Node& node, int alpha, int beta, const PieceMoves* list, 
     for (int mode = 0; mode < 4; ++mode) {
         const bitboard selected = pass_squares(mode, killer_squares, position, colour);
         if (mode < 2 && (reached & selected) == 0) continue;
-        const bool quiet_last_ply = last_ply && (mode & 1);
         for (int i = 0; i < count; ++i) {
-            bitboard rest = list[i].targets & selected;
-            if (rest == 0) continue;
             const int from_sq = get_first_bitpos(list[i].from);
-            if (quiet_last_ply && list[i].piece != PAWN) {
-                if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                const int score = quiet_leaf_score(position, list[i].piece, static_score);
-                switch (count_quiet_leaves(position, colour, list[i], from_sq, rest, score, node_type, best, alpha,
-                                           beta, movenum)) {
-                    case QuietLeaves::CUTOFF: killers[depth] |= lowest_square(rest); return best;
-                    case QuietLeaves::ABORTED: return 0;
-                    default: continue;
-                }
-            }
-            while (rest != 0) {
+            for (bitboard rest = list[i].targets & selected; rest != 0; rest &= rest - 1) {
                 const bitboard to = lowest_square(rest);
-                rest &= ~to;
                 const Move move = entry_move(position, colour, list[i], from_sq, to);
-                int score = 0;
-                if constexpr (last_ply) {
-                    (*historik)[movenum] = move;
-                    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
-                    const bool captures = (move.type & CAPTURE_MOVE) != 0;
-                    const bool promotes = (move.type & PROMOTION_MASK) != 0;
-                    const int victim = captures ? captured_kind(position, opponent, move) : PAWN;
-                    if (captures && pieceval[victim] <= pieceval[move.piece]) {
-                        // A capture that can be answered goes on to the
-                        // exchange on its square, made in place there too.
-                        // The exchange does not ask the forfeit guard: it
-                        // is short, and the guard is asked again at the
-                        // next leaf.
-                        toggle_capture(position, colour, move, victim);
-                        score = exchange(b, colour, root_colour, other_node(node_type), alpha, beta, to, movenum + 1,
-                                         score_after_capture(static_score, colour, root_colour, victim, promotes, depth));
-                        toggle_capture(position, colour, move, victim);
-                        if (score == ILLEGAL_MOVE_SCORE) continue;
-                    } else {
-                        // Every other move leads to a leaf scored without
-                        // being made. A pawn's step that does not promote
-                        // keeps the static score (quiet_leaf_score); a capture
-                        // of a dearer piece and a quiet promotion reset the
-                        // fifty-move counter and change only the material and
-                        // the bonus, so the leaf's eval is the static score
-                        // moved by them.
-                        if (count_unmade_leaf()) return 0;
-                        if (captures)
-                            score = score_after_capture(static_score, colour, root_colour, victim, promotes, depth);
-                        else if (promotes)
-                            score = score_after_promotion(static_score, colour, root_colour, depth);
-                        else
-                            score = quiet_leaf_score(position, move.piece, static_score);
-                    }
-                } else {
-                    Board child;
-                    makemove(position, child, colour, move, depth);
-                    (*historik)[movenum] = move;
-                    score = alphabeta(&child, colour, root_colour, other_node(node_type), alpha, beta, depth - 1,
-                                      movenum + 1);
-                    if (forfeit_guard.acted) return 0;
-                    if (score == ILLEGAL_MOVE_SCORE) continue;
-                }
-                if (update_window(node_type, score, best, alpha, beta)) {
+                Board child;
+                makemove(position, child, colour, move, depth);
+                (*historik)[node.movenum] = move;
+                const int score = alphabeta(&child, colour, node.root_colour, other_node(node.node_type), alpha, beta,
+                                            depth - 1, node.movenum + 1);
+                if (forfeit_guard.acted) return 0;
+                if (score == ILLEGAL_MOVE_SCORE) continue;
+                if (update_window(node.node_type, score, best, alpha, beta)) {
                     killers[depth] |= to;
                     return best;
                 }
             }
         }
     }
+    if (best == initial && in_check(position, colour))
+        return node.node_type == MAX_NODE ? -(MATE_SCORE_BASE + depth) : MATE_SCORE_BASE + depth;
+    return best == initial ? 0 : best;
+}
 
-    if (best == initial) {
-        if (in_check(position, colour)) return node_type == MAX_NODE ? -(MATE_SCORE_BASE + depth) : MATE_SCORE_BASE + depth;
-        return 0;
+// The search of a node at depth 1. Its moves are not made: a capture that
+// can be answered goes on to the exchange on its square, made in place
+// there, and every other move leads to a leaf scored from the node's own
+// static score (see quiet_leaf_score, score_after_capture and
+// score_after_promotion).
+//
+// The quiet moves lead to leaves of two scores only, one for a pawn's step
+// that does not promote and one for every other piece. Once a leaf of one
+// score has been folded into best and the window without a cutoff, another
+// leaf of that score changes nothing: best only moves away from the bound
+// it is tested against, and that bound stays where it is. Such leaves are
+// then only counted, a whole piece's worth at once.
+//
+// The history entry of the node ends up holding the last move tried, as if
+// each had been made; nothing reads it during the search below, so it is
+// written once, when the node returns.
+struct LastPly {
+    const Node& node;
+    Board& position;
+    int alpha;
+    int beta;
+    int initial;
+    int best;
+    int static_score;
+    bool pawn_step_folded;
+    bool piece_move_folded;
+    PieceMoves last;  // the piece of the last move tried, piece -1 before the first
+    bitboard last_to;
+};
+
+enum class Leaf { GO_ON, CUTOFF, ABORTED };
+
+inline Leaf fold(LastPly& n, int score) {
+    return update_window(n.node.node_type, score, n.best, n.alpha, n.beta) ? Leaf::CUTOFF : Leaf::GO_ON;
+}
+
+// The leaves of entry's quiet moves onto leaves, all of one score.
+inline Leaf quiet_leaves(LastPly& n, const PieceMoves& entry, bitboard leaves, int score, bool& folded) {
+    n.last = entry;
+    if (!folded) {
+        n.last_to = lowest_square(leaves);
+        leaves &= leaves - 1;
+        if (count_unmade_leaf()) return Leaf::ABORTED;
+        if (fold(n, score) == Leaf::CUTOFF) return Leaf::CUTOFF;
+        folded = true;
+        if (leaves == 0) return Leaf::GO_ON;
     }
-    return best;
+    // The forfeit guard, when armed, is asked at each leaf as alphabeta
+    // would; otherwise the leaves are counted in one addition.
+    if (forfeit_guard.armed) {
+        for (; leaves != 0; leaves &= leaves - 1) {
+            n.last_to = lowest_square(leaves);
+            if (count_unmade_leaf()) return Leaf::ABORTED;
+        }
+        return Leaf::GO_ON;
+    }
+    n.last_to = bitboard{1} << (63 - std::countl_zero(leaves));
+    nodes_searched += static_cast<unsigned>(std::popcount(leaves));
+    return Leaf::GO_ON;
+}
+
+// A move tried on its own: a capture, a promotion or en passant.
+inline Leaf one_move(LastPly& n, const PieceMoves& entry, int from_sq, bitboard to) {
+    n.last = entry;
+    n.last_to = to;
+    const int colour = n.node.colour;
+    const int root_colour = n.node.root_colour;
+    const Move move = entry_move(n.position, colour, entry, from_sq, to);
+    const bool captures = (move.type & CAPTURE_MOVE) != 0;
+    const bool promotes = (move.type & PROMOTION_MASK) != 0;
+    const int victim = captures ? captured_kind(n.position, opponent_of(colour), move) : PAWN;
+    if (captures && pieceval[victim] <= pieceval[move.piece]) {
+        // A capture that can be answered goes on to the exchange on its
+        // square. The exchange does not ask the forfeit guard: it is short,
+        // and the guard is asked again at the next leaf.
+        toggle_capture(n.position, colour, move, victim);
+        const int score = exchange(&n.position, colour, root_colour, other_node(n.node.node_type), n.alpha, n.beta, to,
+                                   n.node.movenum + 1,
+                                   score_after_capture(n.static_score, colour, root_colour, victim, promotes, 1));
+        toggle_capture(n.position, colour, move, victim);
+        if (score == ILLEGAL_MOVE_SCORE) return Leaf::GO_ON;
+        return fold(n, score);
+    }
+    // A capture of a dearer piece and a quiet promotion reset the fifty-move
+    // counter and change only the material and the bonus.
+    if (count_unmade_leaf()) return Leaf::ABORTED;
+    if (captures) return fold(n, score_after_capture(n.static_score, colour, root_colour, victim, promotes, 1));
+    if (promotes) return fold(n, score_after_promotion(n.static_score, colour, root_colour, 1));
+    return fold(n, quiet_leaf_score(n.position, move.piece, n.static_score));
+}
+
+// The moves of entry onto the squares of rest, which one pass tries.
+inline Leaf entry_moves(LastPly& n, const PieceMoves& entry, bitboard rest, bool quiet) {
+    const int colour = n.node.colour;
+    const int from_sq = get_first_bitpos(entry.from);
+    // Of a pawn's quiet moves, a promotion and en passant (the diagonal step
+    // onto an empty square) are moves of their own.
+    const bitboard own_moves =
+        !quiet ? rest : entry.piece != PAWN ? 0 : rest & (pawn_lastrow[colour] | attack.pawn[colour][from_sq]);
+    if (own_moves == 0) {
+        return entry.piece == PAWN ? quiet_leaves(n, entry, rest, n.static_score, n.pawn_step_folded)
+                                   : quiet_leaves(n, entry, rest, quiet_leaf_score(n.position, entry.piece, n.static_score),
+                                                  n.piece_move_folded);
+    }
+    Leaf leaf = Leaf::GO_ON;
+    for (; rest != 0 && leaf == Leaf::GO_ON; rest &= rest - 1) {
+        const bitboard to = lowest_square(rest);
+        leaf = (to & own_moves) ? one_move(n, entry, from_sq, to)
+                                : quiet_leaves(n, entry, to, n.static_score, n.pawn_step_folded);
+    }
+    return leaf;
+}
+
+// The first pass, the captures onto killer squares, without the move list:
+// the pieces that capture onto those squares are found from the squares'
+// side (capturers_onto), usually one or two of them, and only their own
+// captures are worked out. Most nodes at depth 1 end here with a cutoff,
+// before the rest of their moves would be generated.
+inline Leaf killer_captures(LastPly& n, bitboard squares) {
+    const int colour = n.node.colour;
+    std::array<bitboard, 6> movers{};
+    for (bitboard rest = squares; rest != 0; rest &= rest - 1) {
+        const Capturers c = capturers_onto(n.position, colour, get_first_bitpos(rest));
+        for (int kind = PAWN; kind <= KING; ++kind) movers[kind] |= c.of_kind[kind];
+    }
+    for (int kind = PAWN; kind <= KING; ++kind) {
+        for (bitboard rest = movers[kind]; rest != 0; rest &= rest - 1) {
+            const int sq = get_first_bitpos(rest);
+            const PieceMoves entry{lowest_square(rest), attacks_from(n.position, colour, kind, sq) & squares, kind};
+            const Leaf leaf = entry_moves(n, entry, entry.targets, false);
+            if (leaf != Leaf::GO_ON) return leaf;
+        }
+    }
+    return Leaf::GO_ON;
+}
+
+// One pass (see pass_squares) over the list entries from first to end.
+inline Leaf list_pass(LastPly& n, const PieceMoves* list, int first, int end, int mode, bitboard killer_squares) {
+    const bitboard selected = pass_squares(mode, killer_squares, n.position, n.node.colour);
+    if (mode < 2 && (killer_squares & selected) == 0) return Leaf::GO_ON;
+    for (int i = first; i < end; ++i) {
+        const bitboard rest = list[i].targets & selected;
+        if (rest == 0) continue;
+        const Leaf leaf = entry_moves(n, list[i], rest, (mode & 1) != 0);
+        if (leaf != Leaf::GO_ON) return leaf;
+    }
+    return Leaf::GO_ON;
+}
+
+// Writes the history entry and returns value.
+inline int finish(const LastPly& n, int value) {
+    if (n.last.piece >= 0)
+        (*historik)[n.node.movenum] = entry_move(n.position, n.node.colour, n.last, get_first_bitpos(n.last.from), n.last_to);
+    return value;
+}
+
+inline int leaf_outcome(LastPly& n, Leaf leaf) {
+    if (leaf == Leaf::CUTOFF) {
+        killers[1] |= n.last_to;
+        return finish(n, n.best);
+    }
+    return finish(n, 0);
+}
+
+// A pawn on its first or last rank is reported by the generator, before
+// any move; such a position takes the generator's path from the start.
+constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
+
+int search_last_ply(const Node& node, int alpha, int beta) {
+    const int colour = node.colour;
+    Board& position = *node.b;
+    const int initial = node.node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
+    LastPly n{node, position, alpha, beta, initial, initial, 0, false, false, PieceMoves{0, 0, -1}, 0};
+    const bitboard killer_squares = killers[1];
+    PieceMoves list[MOVE_LIST_SIZE];
+    int count = 0;
+    // The generator's verdict that the opposing king can be taken, which
+    // in_check gives just as well before any move is generated.
+    const bool list_first = (position.pieces[colour][PAWN] & EDGE_RANKS) != 0;
+    if (list_first) {
+        if (generate_moves_ny(position, colour, node.movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
+    } else if (in_check(position, opponent_of(colour))) {
+        return ILLEGAL_MOVE_SCORE;
+    }
+    n.static_score = eval(&node.root_colour, node.b);
+
+    if (list_first) {
+        for (int mode = 0; mode < 4; ++mode) {
+            const Leaf leaf = list_pass(n, list, 0, count, mode, killer_squares);
+            if (leaf != Leaf::GO_ON) return leaf_outcome(n, leaf);
+        }
+    } else {
+        // Without the list, the killer captures first; then the quiet moves
+        // onto killer squares of the pawns, which come first in the list and
+        // often end the node; only then the other pieces' entries.
+        Leaf leaf = killer_captures(n, killer_squares & position.all_pieces[opponent_of(colour)]);
+        if (leaf == Leaf::GO_ON) {
+            generate_pawn_entries(position, colour, node.movenum, list, count);
+            leaf = list_pass(n, list, 0, count, 1, killer_squares);
+        }
+        if (leaf == Leaf::GO_ON) {
+            const int pawn_entries = count;
+            generate_piece_entries(position, colour, list, count);
+            leaf = list_pass(n, list, pawn_entries, count, 1, killer_squares);
+        }
+        for (int mode = 2; mode < 4 && leaf == Leaf::GO_ON; ++mode)
+            leaf = list_pass(n, list, 0, count, mode, killer_squares);
+        if (leaf != Leaf::GO_ON) return leaf_outcome(n, leaf);
+    }
+    if (n.best == initial) {
+        if (in_check(position, colour)) return finish(n, node.node_type == MAX_NODE ? -(MATE_SCORE_BASE + 1) : MATE_SCORE_BASE + 1);
+        return finish(n, 0);
+    }
+    return finish(n, n.best);
 }
 
 }  // namespace
@@ -230,10 +380,10 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
     if (depth == 0) return eval(&root_colour, b);
 
+    const Node node{b, colour, root_colour, node_type, depth, movenum};
+    if (depth == 1) return search_last_ply(node, alpha, beta);
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     if (generate_moves_ny(*b, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
-    const Node node{b, colour, root_colour, node_type, depth, movenum};
-    return depth == 1 ? search_moves<true>(node, alpha, beta, list, count)
-                      : search_moves<false>(node, alpha, beta, list, count);
+    return search_made_moves(node, alpha, beta, list, count);
 }
