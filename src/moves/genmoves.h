@@ -204,8 +204,12 @@ struct Capturers {
 
 inline Capturers capturers_onto(const Board& b, int colour, int t) {
     const auto& own = b.pieces[colour];
-    const bitboard lines = line_reach(b, t);
-    const bitboard diagonals = diagonal_reach(b, t);
+    // The empty-board lines tell, before any slider lookup, whether a slider
+    // of colour stands on a line through t at all.
+    const bitboard line_movers = own[ROOK] | own[QUEEN];
+    const bitboard diagonal_movers = own[BISHOP] | own[QUEEN];
+    const bitboard lines = (line_movers & empty_board_lines[t]) ? line_reach(b, t) : 0;
+    const bitboard diagonals = (diagonal_movers & empty_board_diagonals[t]) ? diagonal_reach(b, t) : 0;
     Capturers c{{own[PAWN] & attack.pawn[opponent_of(colour)][t], own[ROOK] & lines, own[KNIGHT] & attack.knight[t],
                  own[BISHOP] & diagonals, own[QUEEN] & (lines | diagonals), own[KING] & attack.king[t]},
                 0};
