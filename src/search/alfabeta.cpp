@@ -73,12 +73,16 @@ int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, in
     Move move{0, target, PAWN, CAPTURE_MOVE, 0};
     bitboard last_from = 0;
     int last_kind = PAWN;
+    const int capture_score = score_after_capture(static_score, colour, root_colour, victim, false, 0);
     for (int kind = PAWN; kind <= KING; ++kind) {
+        bitboard rest = capturers.of_kind[kind];
+        if (rest == 0) continue;
         const bool promotion = kind == PAWN && promotes;
         move.piece = kind;
         move.type = promotion ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
-        const int child_score = score_after_capture(static_score, colour, root_colour, victim, promotion, 0);
-        for (bitboard rest = capturers.of_kind[kind]; rest != 0; rest &= rest - 1) {
+        const int child_score =
+            promotion ? score_after_capture(static_score, colour, root_colour, victim, true, 0) : capture_score;
+        for (; rest != 0; rest &= rest - 1) {
             move.from = lowest_square(rest);
             last_from = move.from;
             last_kind = kind;
