@@ -45,35 +45,42 @@ inline int exchange_done(int movenum, bitboard from, int kind, bitboard target, 
     return best;
 }
 
-// The quiescence node, its static score given when the caller knows it.
-// Its moves are the captures onto target, taken from the capturers by kind
-// from PAWN to KING and each kind from its lowest square up, the order of
-// generate_captures_onto. Each is a capture of the same piece without
-// bonus, a pawn's onto the last rank a queen promotion too.
-int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target, int movenum,
-             int static_score) {
+// What stays the same throughout the exchange on one square.
+struct ExchangeSquare {
+    Board& position;
+    int root_colour;
+    bitboard target;
+};
+
+// The quiescence node, its static score given when the caller knows it;
+// occupant is the kind of the piece on the target square, the one the side
+// to move would take. The moves are the captures onto the target, taken from
+// the capturers by kind from PAWN to KING and each kind from its lowest
+// square up, the order of generate_captures_onto. Each takes the same piece
+// without bonus, a pawn's onto the last rank is a queen promotion too.
+int exchange(const ExchangeSquare& x, int colour, int node_type, int alpha, int beta, int movenum, int static_score,
+             int occupant) {
     ++nodes_searched;
     switch_colors(&colour);
-    Board& position = *b;
+    Board& position = x.position;
     // The side to move could take the king: the capture that led here was
     // illegal. This is the generator's verdict on the whole position, and
     // the only moves searched here are the captures onto target.
     if (in_check(position, opponent_of(colour))) return ILLEGAL_MOVE_SCORE;
-    const Capturers capturers = capturers_onto(position, colour, get_first_bitpos(target));
+    const Capturers capturers = capturers_onto(position, colour, get_first_bitpos(x.target));
 
-    if (static_score == NOT_EVALUATED) static_score = eval(&root_colour, b);
+    if (static_score == NOT_EVALUATED) static_score = eval(&x.root_colour, &position);
     int best = static_score;
     if (capturers.any == 0) return best;
-    const int victim = piece_on(position, opponent_of(colour), target);
-    const bool promotes = (target & pawn_lastrow[colour]) != 0;
+    const bool promotes = (x.target & pawn_lastrow[colour]) != 0;
     // Each capture is made in place and taken back (toggle_capture): below
     // it only the pieces and the occupancies are read, and the score is
     // carried down. The history entry is left holding the last capture
     // tried; nothing below reads it, so it is written when the node returns.
-    Move move{0, target, PAWN, CAPTURE_MOVE, 0};
+    Move move{0, x.target, PAWN, CAPTURE_MOVE, 0};
     bitboard last_from = 0;
     int last_kind = PAWN;
-    const int capture_score = score_after_capture(static_score, colour, root_colour, victim, false, 0);
+    const int capture_score = score_after_capture(static_score, colour, x.root_colour, occupant, false, 0);
     for (int kind = PAWN; kind <= KING; ++kind) {
         bitboard rest = capturers.of_kind[kind];
         if (rest == 0) continue;
@@ -81,21 +88,21 @@ int exchange(Board* b, int colour, int root_colour, int node_type, int alpha, in
         move.piece = kind;
         move.type = promotion ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
         const int child_score =
-            promotion ? score_after_capture(static_score, colour, root_colour, victim, true, 0) : capture_score;
+            promotion ? score_after_capture(static_score, colour, x.root_colour, occupant, true, 0) : capture_score;
         for (; rest != 0; rest &= rest - 1) {
             move.from = lowest_square(rest);
             last_from = move.from;
             last_kind = kind;
-            toggle_capture(position, colour, move, victim);
-            const int score = exchange(&position, colour, root_colour, other_node(node_type), alpha, beta, target,
-                                       movenum + 1, child_score);
-            toggle_capture(position, colour, move, victim);
+            toggle_capture(position, colour, move, occupant);
+            const int score = exchange(x, colour, other_node(node_type), alpha, beta, movenum + 1, child_score,
+                                       promotion ? QUEEN : kind);
+            toggle_capture(position, colour, move, occupant);
             if (score == ILLEGAL_MOVE_SCORE) continue;
             if (update_window(node_type, score, best, alpha, beta))
-                return exchange_done(movenum, last_from, last_kind, target, promotes, best);
+                return exchange_done(movenum, last_from, last_kind, x.target, promotes, best);
         }
     }
-    return exchange_done(movenum, last_from, last_kind, target, promotes, best);
+    return exchange_done(movenum, last_from, last_kind, x.target, promotes, best);
 }
 
 // What a node of alphabeta passes on to the search of its moves.
@@ -225,9 +232,10 @@ inline Leaf one_move(LastPly& n, const PieceMoves& entry, int from_sq, bitboard 
         // square. The exchange does not ask the forfeit guard: it is short,
         // and the guard is asked again at the next leaf.
         toggle_capture(n.position, colour, move, victim);
-        const int score = exchange(&n.position, colour, root_colour, other_node(n.node.node_type), n.alpha, n.beta, to,
-                                   n.node.movenum + 1,
-                                   score_after_capture(n.static_score, colour, root_colour, victim, promotes, 1));
+        const int score =
+            exchange(ExchangeSquare{n.position, root_colour, to}, colour, other_node(n.node.node_type), n.alpha, n.beta,
+                     n.node.movenum + 1, score_after_capture(n.static_score, colour, root_colour, victim, promotes, 1),
+                     promotes ? QUEEN : move.piece);
         toggle_capture(n.position, colour, move, victim);
         if (score == ILLEGAL_MOVE_SCORE) return Leaf::GO_ON;
         return fold(n, score);
@@ -369,7 +377,8 @@ int search_last_ply(const Node& node, int alpha, int beta) {
 
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
                int movenum) {
-    return exchange(b, colour, root_colour, node_type, alpha, beta, target, movenum, NOT_EVALUATED);
+    return exchange(ExchangeSquare{*b, root_colour, target}, colour, node_type, alpha, beta, movenum, NOT_EVALUATED,
+                    piece_on(*b, colour, target));
 }
 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
