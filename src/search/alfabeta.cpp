@@ -115,13 +115,33 @@ struct Node {
     int movenum;
 };
 
-// The moves of a node above depth 1: each is made and searched.
+int depth_one(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int movenum,
+              int static_score);
+
+// The static score, from root_colour, of the position after colour's move
+// made with bonus in position b, whose static score is static_score: a
+// capture or a promotion moves it by what it gains (see score_after_capture),
+// any other move leaves it as it was.
+inline int score_after_move(const Board& b, int colour, int root_colour, const Move& move, int static_score,
+                            int bonus) {
+    const bool promotes = (move.type & PROMOTION_MASK) != 0;
+    if (move.type & CAPTURE_MOVE)
+        return score_after_capture(static_score, colour, root_colour, captured_kind(b, opponent_of(colour), move),
+                                   promotes, bonus);
+    if (promotes) return score_after_promotion(static_score, colour, root_colour, bonus);
+    return static_score;
+}
+
+// The moves of a node above depth 1: each is made and searched. A node at
+// depth 2 hands each child its static score, so that the nodes at depth 1,
+// the most numerous, never evaluate their position.
 int search_made_moves(const Node& node, int alpha, int beta, const PieceMoves* list, int count) {
     Board& position = *node.b;
     const int colour = node.colour;
     const int depth = node.depth;
     const int initial = node.node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
     int best = initial;
+    int static_score = NOT_EVALUATED;  // at depth 2, worked out for the first move
     const bitboard killer_squares = killers[depth];
     // Four passes: captures onto killer squares, quiet moves onto them,
     // other captures, other quiet moves. The first two are skipped whole
@@ -140,8 +160,16 @@ int search_made_moves(const Node& node, int alpha, int beta, const PieceMoves* l
                 Board child;
                 makemove(position, child, colour, move, depth);
                 (*historik)[node.movenum] = move;
-                const int score = alphabeta(&child, colour, node.root_colour, other_node(node.node_type), alpha, beta,
-                                            depth - 1, node.movenum + 1);
+                int score = 0;
+                if (depth == 2) {
+                    if (static_score == NOT_EVALUATED) static_score = eval(&node.root_colour, node.b);
+                    score = depth_one(&child, colour, node.root_colour, other_node(node.node_type), alpha, beta,
+                                      node.movenum + 1, score_after_move(position, colour, node.root_colour, move,
+                                                                         static_score, depth));
+                } else {
+                    score = alphabeta(&child, colour, node.root_colour, other_node(node.node_type), alpha, beta,
+                                      depth - 1, node.movenum + 1);
+                }
                 if (forfeit_guard.acted) return 0;
                 if (score == ILLEGAL_MOVE_SCORE) continue;
                 if (update_window(node.node_type, score, best, alpha, beta)) {
@@ -325,7 +353,7 @@ inline int leaf_outcome(LastPly& n, Leaf leaf) {
 // any move; such a position takes the generator's path from the start.
 constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
 
-int search_last_ply(const Node& node, int alpha, int beta) {
+int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     const int colour = node.colour;
     Board& position = *node.b;
     const int initial = node.node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
@@ -341,7 +369,7 @@ int search_last_ply(const Node& node, int alpha, int beta) {
     } else if (in_check(position, opponent_of(colour))) {
         return ILLEGAL_MOVE_SCORE;
     }
-    n.static_score = eval(&node.root_colour, node.b);
+    n.static_score = static_score;
 
     if (list_first) {
         for (int mode = 0; mode < 4; ++mode) {
@@ -373,6 +401,16 @@ int search_last_ply(const Node& node, int alpha, int beta) {
     return finish(n, n.best);
 }
 
+// alphabeta at depth 1, with the static score of b given.
+int depth_one(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int movenum,
+              int static_score) {
+    ++nodes_searched;
+    if (forfeit_guard_acts()) return 0;
+    switch_colors(&colour);
+    if (b->plies_to_draw == 0) return in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
+    return search_last_ply(Node{b, colour, root_colour, node_type, 1, movenum}, alpha, beta, static_score);
+}
+
 }  // namespace
 
 int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, bitboard target,
@@ -383,6 +421,7 @@ int quiescence(Board* b, int colour, int root_colour, int node_type, int alpha, 
 
 int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int depth,
               int movenum) {
+    if (depth == 1) return depth_one(b, colour, root_colour, node_type, alpha, beta, movenum, eval(&root_colour, b));
     ++nodes_searched;
     if (forfeit_guard_acts()) return 0;
     switch_colors(&colour);
@@ -394,7 +433,6 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     if (depth == 0) return eval(&root_colour, b);
 
     const Node node{b, colour, root_colour, node_type, depth, movenum};
-    if (depth == 1) return search_last_ply(node, alpha, beta);
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     if (generate_moves_ny(*b, colour, movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
