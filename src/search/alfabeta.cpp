@@ -240,8 +240,12 @@ inline Leaf quiet_leaves(LastPly& n, const PieceMoves& entry, bitboard leaves, i
         }
         return Leaf::GO_ON;
     }
+    // A piece has few moves: clearing them one by one counts them faster
+    // than a bit count without the processor's instruction.
     n.last_to = bitboard{1} << (63 - std::countl_zero(leaves));
-    nodes_searched += static_cast<unsigned>(std::popcount(leaves));
+    std::uint64_t leaf_count = 0;
+    for (; leaves != 0; leaves &= leaves - 1) ++leaf_count;
+    nodes_searched += leaf_count;
     return Leaf::GO_ON;
 }
 
