@@ -56,6 +56,16 @@ bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
     return pawn_targets(b, colour, sq, passant_chance(b, colour, movenum));
 }
 
+bitboard pawns_moving_onto(const Board& b, int colour, int movenum, bitboard squares) {
+    const bitboard pawns = b.pieces[colour][PAWN];
+    const PawnSteps steps = pawn_steps(pawns, colour, ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]));
+    bitboard movers = colour == WHITE ? ((steps.one & squares) << 8) | ((steps.two & squares) << 16)
+                                      : ((steps.one & squares) >> 8) | ((steps.two & squares) >> 16);
+    const PassantChance chance = passant_chance(b, colour, movenum);
+    if (chance.target & squares) movers |= chance.takers & pawns;
+    return movers;
+}
+
 namespace {
 
 // The king may not castle out of, through or into an attack. The trial

@@ -114,6 +114,10 @@ bool generate_piece_entries(const Board& b, int colour, PieceMoves* list, int& c
 void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count);
 
 bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq);
+
+// The pawns of colour that can move onto an empty square of squares by a
+// step or by en passant (squares holds no piece of colour's opponent).
+bitboard pawns_moving_onto(const Board& b, int colour, int movenum, bitboard squares);
 bitboard generate_kingmoves(const Board& b, int colour, int sq);
 
 // Squares reached from sq along one line, up to and including the first

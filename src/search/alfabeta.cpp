@@ -325,6 +325,21 @@ inline Leaf killer_captures(LastPly& n, bitboard squares) {
     return Leaf::GO_ON;
 }
 
+// The pawns' part of the second pass, the quiet moves onto killer squares
+// (empty squares), without the move list: the pawns that step onto them,
+// or take en passant there, found for all pawns at once.
+inline Leaf killer_pawn_steps(LastPly& n, bitboard squares) {
+    const int colour = n.node.colour;
+    for (bitboard rest = pawns_moving_onto(n.position, colour, n.node.movenum, squares); rest != 0;
+         rest &= rest - 1) {
+        const int sq = get_first_bitpos(rest);
+        const PieceMoves entry{lowest_square(rest), generate_pawnmoves(n.position, colour, n.node.movenum, sq), PAWN};
+        const Leaf leaf = entry_moves(n, entry, entry.targets & squares, true);
+        if (leaf != Leaf::GO_ON) return leaf;
+    }
+    return Leaf::GO_ON;
+}
+
 // One pass (see pass_squares) over the list entries from first to end.
 inline Leaf list_pass(LastPly& n, const PieceMoves* list, int first, int end, int mode, bitboard killer_squares) {
     const bitboard selected = pass_squares(mode, killer_squares, n.position, n.node.colour);
@@ -384,11 +399,10 @@ int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
         // Without the list, the killer captures first; then the quiet moves
         // onto killer squares of the pawns, which come first in the list and
         // often end the node; only then the other pieces' entries.
-        Leaf leaf = killer_captures(n, killer_squares & position.all_pieces[opponent_of(colour)]);
-        if (leaf == Leaf::GO_ON) {
-            generate_pawn_entries(position, colour, node.movenum, list, count);
-            leaf = list_pass(n, list, 0, count, 1, killer_squares);
-        }
+        const bitboard opponent = position.all_pieces[opponent_of(colour)];
+        Leaf leaf = killer_captures(n, killer_squares & opponent);
+        if (leaf == Leaf::GO_ON) leaf = killer_pawn_steps(n, killer_squares & ~(opponent | position.all_pieces[colour]));
+        if (leaf == Leaf::GO_ON) generate_pawn_entries(position, colour, node.movenum, list, count);
         if (leaf == Leaf::GO_ON) {
             const int pawn_entries = count;
             generate_piece_entries(position, colour, list, count);
