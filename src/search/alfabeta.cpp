@@ -81,6 +81,10 @@ int exchange(const ExchangeSquare& x, int colour, int node_type, int alpha, int 
     bitboard last_from = 0;
     int last_kind = PAWN;
     const int capture_score = score_after_capture(static_score, colour, x.root_colour, occupant, false, 0);
+    // Unrolled, the loop over the six kinds reads each capturer set by a
+    // fixed index, so the compilers keep the sets in registers instead of
+    // in memory (GCC's pragma, which clang reads too).
+#pragma GCC unroll 6
     for (int kind = PAWN; kind <= KING; ++kind) {
         bitboard rest = capturers.of_kind[kind];
         if (rest == 0) continue;
@@ -314,6 +318,7 @@ inline Leaf killer_captures(LastPly& n, bitboard squares) {
         const Capturers c = capturers_onto(n.position, colour, get_first_bitpos(rest));
         for (int kind = PAWN; kind <= KING; ++kind) movers[kind] |= c.of_kind[kind];
     }
+#pragma GCC unroll 6  // as in exchange
     for (int kind = PAWN; kind <= KING; ++kind) {
         for (bitboard rest = movers[kind]; rest != 0; rest &= rest - 1) {
             const int sq = get_first_bitpos(rest);
