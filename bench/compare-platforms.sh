@@ -5,7 +5,7 @@
 # - the benchmark cross-compiled for Windows (MinGW-w64, in BUILD_DIR/windows/)
 #   under Wine, in a Wine prefix of its own (BUILD_DIR/windows/wine-prefix/),
 #   and the native benchmark, both on one core (taskset) and taking turns
-#   WINE_RUNS (3) times, each keeping its fastest run;
+#   WINE_RUNS (5) times, each keeping its fastest run;
 # - the benchmark in WebAssembly in Chromium beside the native one, as
 #   `make bench-web` runs them, WEB_RUNS (5) times, the best of each.
 # Each run's search signature must be the recorded one. Usage:
@@ -16,7 +16,7 @@ build=${1:?usage: bench/compare-platforms.sh BUILD_DIR}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 bench="$build/bench/vidro-bench"
 src=$(cd "$(dirname "$0")/.." && pwd)
-WINE_RUNS=${WINE_RUNS:-3}
+WINE_RUNS=${WINE_RUNS:-5}
 WEB_RUNS=${WEB_RUNS:-5}
 
 calc() { awk "BEGIN { print $1 }"; }
