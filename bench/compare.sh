@@ -2,7 +2,9 @@
 # Vidro's perft against Stockfish's `go perft` in the same run: wall-clock
 # time of perft 6 from the initial position, and instructions per perft node
 # counted by callgrind at a smaller depth (repeatable where seconds are not);
-# then the root search against Fairy-Max's (bench/compare-search.sh).
+# then the root search against Fairy-Max's (bench/compare-search.sh), and the
+# search suite on Windows under Wine and in the browser beside the native
+# one (bench/compare-platforms.sh).
 # Usage: bench/compare.sh BUILD_DIR. Installs stockfish, valgrind and
 # fairymax from Debian when they are missing (tools/install-missing.sh).
 set -euo pipefail
@@ -90,3 +92,5 @@ printf '  %-10s %14s %14s %10.1f\n' stockfish "$((sn - s1))" "$s1" "$s_per"
 printf '  instruction ratio vidro / stockfish: %.2f\n' "$(calc "$v_per / $s_per")"
 echo
 bash "$(dirname "$0")/compare-search.sh" "$build"
+echo
+bash "$(dirname "$0")/compare-platforms.sh" "$build"

@@ -164,17 +164,6 @@ inline int bitcount(bitboard b) {
            bits_in_16bits[(b >> 32) & 0xFFFF] + bits_in_16bits[b >> 48];
 }
 
-// A function whose hot loop counts bits is marked COUNTS_BITS. Processors
-// since 2008 count the bits of a word in one instruction, which the baseline
-// x86-64 set lacks; where the toolchain can pick one of two compiled copies
-// when the program loads (GCC for x86-64 ELF systems, which CMake finds out
-// as VIDRO_TARGET_CLONES), such a function gets a second copy for them.
-#ifdef VIDRO_TARGET_CLONES
-#define COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
-#else
-#define COUNTS_BITS
-#endif
-
 // Index of the lowest set bit, the occupied square nearest a8 in reading
 // order; -1 for an empty bitboard. The processor's bit scan answers in one
 // instruction what first_bit_in_16bits answers for a slice; where the caller

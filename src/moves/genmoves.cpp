@@ -56,6 +56,16 @@ bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq) {
     return pawn_targets(b, colour, sq, passant_chance(b, colour, movenum));
 }
 
+bitboard pawns_moving_onto(const Board& b, int colour, int movenum, bitboard squares) {
+    const bitboard pawns = b.pieces[colour][PAWN];
+    const PawnSteps steps = pawn_steps(pawns, colour, ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]));
+    bitboard movers = colour == WHITE ? ((steps.one & squares) << 8) | ((steps.two & squares) << 16)
+                                      : ((steps.one & squares) >> 8) | ((steps.two & squares) >> 16);
+    const PassantChance chance = passant_chance(b, colour, movenum);
+    if (chance.target & squares) movers |= chance.takers & pawns;
+    return movers;
+}
+
 namespace {
 
 // The king may not castle out of, through or into an attack. The trial
@@ -155,36 +165,48 @@ inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, Piece
 // One loop per piece kind, in the order PAWN to KING and each kind from its
 // lowest square up: the searches try moves in this order, so it is part of
 // their behaviour.
+namespace {
+
+inline bool add_pawn_entries(const Board& b, int colour, int movenum, bitboard king, PieceMoves* list, int& n) {
+    return colour == WHITE ? add_pawns<WHITE>(b, movenum, king, list, n) : add_pawns<BLACK>(b, movenum, king, list, n);
+}
+
+inline bool add_piece_entries(const Board& b, int colour, bitboard king, PieceMoves* list, int& n) {
+    return add_pieces<ROOK>(b, colour, king, list, n) && add_pieces<KNIGHT>(b, colour, king, list, n) &&
+           add_pieces<BISHOP>(b, colour, king, list, n) && add_pieces<QUEEN>(b, colour, king, list, n) &&
+           add_pieces<KING>(b, colour, king, list, n);
+}
+
+}  // namespace
+
 int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count) {
     const bitboard king = b.pieces[opponent_of(colour)][KING];
     int n = 0;
-    const bool pawns_legal = colour == WHITE ? add_pawns<WHITE>(b, movenum, king, list, n)
-                                             : add_pawns<BLACK>(b, movenum, king, list, n);
-    const bool legal = pawns_legal && add_pieces<ROOK>(b, colour, king, list, n) &&
-                       add_pieces<KNIGHT>(b, colour, king, list, n) && add_pieces<BISHOP>(b, colour, king, list, n) &&
-                       add_pieces<QUEEN>(b, colour, king, list, n) && add_pieces<KING>(b, colour, king, list, n);
+    const bool legal =
+        add_pawn_entries(b, colour, movenum, king, list, n) && add_piece_entries(b, colour, king, list, n);
     count = n;
     return legal ? 0 : -1;
 }
 
+bool generate_pawn_entries(const Board& b, int colour, int movenum, PieceMoves* list, int& count) {
+    int n = count;
+    const bool legal = add_pawn_entries(b, colour, movenum, b.pieces[opponent_of(colour)][KING], list, n);
+    count = n;
+    return legal;
+}
+
+bool generate_piece_entries(const Board& b, int colour, PieceMoves* list, int& count) {
+    int n = count;
+    const bool legal = add_piece_entries(b, colour, b.pieces[opponent_of(colour)][KING], list, n);
+    count = n;
+    return legal;
+}
+
 void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count) {
     count = 0;
-    const int opponent = opponent_of(colour);
-    const int t = get_first_bitpos(target);
-    const auto& own = b.pieces[colour];
-    // A slider from target, stopping at the first piece of either colour,
-    // reaches exactly the pieces that reach target along the same line.
-    const bitboard lines = line_reach(b, t);
-    const bitboard diagonals = diagonal_reach(b, t);
-    const bitboard reaching[6] = {
-        own[PAWN] & attack.pawn[opponent][t], own[ROOK] & lines,
-        own[KNIGHT] & attack.knight[t],       own[BISHOP] & diagonals,
-        own[QUEEN] & (lines | diagonals),     own[KING] & attack.king[t],
-    };
-    // Most exchanges end where nothing more can take.
-    if ((reaching[PAWN] | reaching[ROOK] | reaching[KNIGHT] | reaching[BISHOP] | reaching[QUEEN] | reaching[KING]) == 0)
-        return;
+    const Capturers capturers = capturers_onto(b, colour, get_first_bitpos(target));
+    if (capturers.any == 0) return;
     for (int kind = PAWN; kind <= KING; ++kind)
-        for (bitboard rest = reaching[kind]; rest != 0; rest &= rest - 1)
-            list[count++] = PieceMoves{square[get_first_bitpos(rest)], target, kind};
+        for (bitboard rest = capturers.of_kind[kind]; rest != 0; rest &= rest - 1)
+            list[count++] = PieceMoves{lowest_square(rest), target, kind};
 }

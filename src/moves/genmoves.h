@@ -97,6 +97,13 @@ inline Move entry_move(const Board& b, int colour, const PieceMoves& entry, int 
 // history entry movenum - 1 is read as the last move, for en passant.
 int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count);
 
+// generate_moves_ny in its two halves, for a search that may not need the
+// second: the pawns' entries, then those of the other pieces. Each appends
+// to list from count on and returns false, at once, when a piece reaches
+// the opposing king.
+bool generate_pawn_entries(const Board& b, int colour, int movenum, PieceMoves* list, int& count);
+bool generate_piece_entries(const Board& b, int colour, PieceMoves* list, int& count);
+
 // Fills list and count with the pieces of colour that can move to target,
 // each with target as its only destination, in the order of
 // generate_moves_ny: kinds from PAWN to KING, squares from the lowest up.
@@ -107,6 +114,10 @@ int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list,
 void generate_captures_onto(const Board& b, int colour, bitboard target, PieceMoves* list, int& count);
 
 bitboard generate_pawnmoves(const Board& b, int colour, int movenum, int sq);
+
+// The pawns of colour that can move onto an empty square of squares by a
+// step or by en passant (squares holds no piece of colour's opponent).
+bitboard pawns_moving_onto(const Board& b, int colour, int movenum, bitboard squares);
 bitboard generate_kingmoves(const Board& b, int colour, int sq);
 
 // Squares reached from sq along one line, up to and including the first
@@ -184,6 +195,44 @@ inline bool square_attacked(const Board& b, int attacker, int sq) {
     if ((lines & empty_board_lines[sq]) && (line_reach(b, sq) & lines)) return true;
     const bitboard diagonals = their[BISHOP] | their[QUEEN];
     return (diagonals & empty_board_diagonals[sq]) && (diagonal_reach(b, sq) & diagonals);
+}
+
+// The pieces of colour that can capture onto square t, by kind, and all of
+// them together; t holds an opposing piece (see generate_captures_onto). A
+// slider from t, stopping at the first piece of either colour, reaches
+// exactly the pieces that reach t along the same line.
+struct Capturers {
+    std::array<bitboard, 6> of_kind;
+    bitboard any;
+};
+
+inline Capturers capturers_onto(const Board& b, int colour, int t) {
+    const auto& own = b.pieces[colour];
+    // The empty-board lines tell, before any slider lookup, whether a slider
+    // of colour stands on a line through t at all.
+    const bitboard line_movers = own[ROOK] | own[QUEEN];
+    const bitboard diagonal_movers = own[BISHOP] | own[QUEEN];
+    const bitboard lines = (line_movers & empty_board_lines[t]) ? line_reach(b, t) : 0;
+    const bitboard diagonals = (diagonal_movers & empty_board_diagonals[t]) ? diagonal_reach(b, t) : 0;
+    Capturers c{{own[PAWN] & attack.pawn[opponent_of(colour)][t], own[ROOK] & lines, own[KNIGHT] & attack.knight[t],
+                 own[BISHOP] & diagonals, own[QUEEN] & (lines | diagonals), own[KING] & attack.king[t]},
+                0};
+    c.any = c.of_kind[PAWN] | c.of_kind[ROOK] | c.of_kind[KNIGHT] | c.of_kind[BISHOP] | c.of_kind[QUEEN] |
+            c.of_kind[KING];
+    return c;
+}
+
+// The squares the piece of kind on sq attacks, a pawn's captures only,
+// without regard to what stands on them.
+inline bitboard attacks_from(const Board& b, int colour, int kind, int sq) {
+    switch (kind) {
+        case PAWN: return attack.pawn[colour][sq];
+        case ROOK: return line_reach(b, sq);
+        case KNIGHT: return attack.knight[sq];
+        case BISHOP: return diagonal_reach(b, sq);
+        case QUEEN: return line_reach(b, sq) | diagonal_reach(b, sq);
+        default: return attack.king[sq];
+    }
 }
 
 // Search ordering: mode 0 captures inside mask, 1 non-captures inside mask,

@@ -1,5 +1,6 @@
 #include "moves/moves.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,28 @@ inline void set_occupancy(Board& b, int colour, int q) {
     b.rotNW_pieces[colour] |= bits.rotNW;
 }
 
+// out = in, member by member: copies of 48 bytes or less are made in
+// registers in WebAssembly too, where a copy of the whole record is a call
+// of memory.copy.
+constexpr std::size_t COPIED_BYTES = sizeof(Board::pieces) + sizeof(Board::all_pieces) + sizeof(Board::rot90_pieces) +
+                                     sizeof(Board::rotNE_pieces) + sizeof(Board::rotNW_pieces) +
+                                     sizeof(Board::castling_status) + sizeof(Board::capture_bonus) +
+                                     sizeof(Board::plies_to_draw);
+static_assert((COPIED_BYTES + alignof(Board) - 1) / alignof(Board) * alignof(Board) == sizeof(Board),
+              "copy_position must copy every member of Board");
+
+inline void copy_position(const Board& in, Board& out) {
+    out.pieces[WHITE] = in.pieces[WHITE];
+    out.pieces[BLACK] = in.pieces[BLACK];
+    out.all_pieces = in.all_pieces;
+    out.rot90_pieces = in.rot90_pieces;
+    out.rotNE_pieces = in.rotNE_pieces;
+    out.rotNW_pieces = in.rotNW_pieces;
+    out.castling_status = in.castling_status;
+    out.capture_bonus = in.capture_bonus;
+    out.plies_to_draw = in.plies_to_draw;
+}
+
 // A rook corner of colour losing its rook, by a move or a capture, takes
 // the matching castling right with it.
 void clear_corner_right(Board& b, int colour, int q) {
@@ -38,7 +61,7 @@ void clear_corner_right(Board& b, int colour, int q) {
 }  // namespace
 
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
-    out = in;
+    copy_position(in, out);
     const int opponent = opponent_of(colour);
     const int from_sq = get_first_bitpos(move.from);
     const int to_sq = get_first_bitpos(move.to);

@@ -4,6 +4,7 @@
 #include "game/parse.h"
 #include "moves/genmoves.h"
 #include "moves/moves.h"
+#include "processor.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ std::uint64_t tree_nodes(Board& b, int colour, int depth, int movenum, bool refe
 // uncover its own king (which is not in check): it is counted unmade. The
 // king's moves, en passant (which empties two squares of a rank), and the
 // moves of a possibly pinned piece are made and tested. The counting is a
-// bit count per entry.
-COUNTS_BITS
-std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
+// bit count per entry, so the processors that count bits in one
+// instruction get a copy of their own, chosen once at start-up
+// (board/processor); the body is compiled into each copy whole.
+[[gnu::always_inline]] inline std::uint64_t count_last_ply(Board& b, int colour, int movenum) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     if (generate_moves_ny(b, colour, movenum, list, count) != 0) return 0;
@@ -90,6 +92,14 @@ std::uint64_t last_ply_nodes(Board& b, int colour, int movenum) {
     }
     return nodes;
 }
+
+BIT_COUNTING_COPY std::uint64_t last_ply_counting_in_one_instruction(Board& b, int colour, int movenum) {
+    return count_last_ply(b, colour, movenum);
+}
+std::uint64_t last_ply_counting_plainly(Board& b, int colour, int movenum) { return count_last_ply(b, colour, movenum); }
+
+std::uint64_t (*const last_ply_nodes)(Board&, int, int) =
+    processor_counts_bits() ? last_ply_counting_in_one_instruction : last_ply_counting_plainly;
 
 }  // namespace
 

@@ -18,9 +18,32 @@ set(VIDRO_WASM_LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=FS
 )
 
+# What makes the engine fast in WebAssembly, on the compiler's and the
+# linker's command lines alike:
+# - link-time optimisation across the engine's files, as the native build
+#   has, in LLVM's full form (-flto): CMake's own
+#   (CMAKE_INTERPROCEDURAL_OPTIMIZATION) asks for the thin form, whose
+#   system libraries Debian's frozen emscripten cache lacks, while it ships
+#   those of the full form;
+# - the bulk memory instructions, so that copying a position is one
+#   memory.copy instead of a call of the C library's byte loop;
+# - a higher inlining threshold: calls cost more in WebAssembly than in
+#   native code, and LLVM's default leaves the attack lookups, the check
+#   test and the capture toggling out of line in the hot loops.
+# WebAssembly counts bits and finds the lowest one in one instruction each
+# (i64.popcnt, i64.ctz), which std::popcount and std::countr_zero become.
+set(VIDRO_WASM_SPEED_OPTIONS -flto -mbulk-memory "SHELL:-mllvm -inline-threshold=1000")
+foreach(library vidro_engine vidro_test_support)
+  if(TARGET ${library})
+    target_compile_options(${library} PRIVATE ${VIDRO_WASM_SPEED_OPTIONS})
+  endif()
+endforeach()
+
 function(vidro_wasm_program target factory)
   set_target_properties(${target} PROPERTIES SUFFIX .mjs)
-  target_link_options(${target} PRIVATE ${VIDRO_WASM_LINK_OPTIONS} -sEXPORT_NAME=${factory})
+  target_compile_options(${target} PRIVATE ${VIDRO_WASM_SPEED_OPTIONS})
+  target_link_options(${target} PRIVATE ${VIDRO_WASM_LINK_OPTIONS} -flto -mbulk-memory "SHELL:-Wl,-mllvm,-inline-threshold=1000"
+                      -sEXPORT_NAME=${factory})
 endfunction()
 
 vidro_wasm_program(vidro createVidro)

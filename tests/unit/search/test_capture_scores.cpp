@@ -3,8 +3,8 @@
 // plus or minus the victim, the queen a promotion brings, and the bonus.
 // Checked against eval of the position the capture makes, on every capture
 // of the search suite's positions and of thousands of random playouts, for
-// both root colours, with the bonus of the quiescence search (0) and of the
-// last full ply (1). A promotion that captures nothing, which the last full
+// both root colours, with the bonus of the quiescence search (0), of the
+// last full ply (1) and of the ply above it (2), which hands the score down. A promotion that captures nothing, which the last full
 // ply scores without making it, is checked the same way.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ int victim_of(const Board& b, int colour, const Move& move) {
 // eval of the made position, for both bonuses and root colours; 1 when all
 // agree.
 int quiet_promotion_agrees(const Board& b, int colour, const Move& move) {
-    for (int bonus : {0, 1}) {
+    for (int bonus : {0, 1, 2}) {
         Board child;
         makemove(b, child, colour, move, bonus);
         for (int root : {WHITE, BLACK}) {
@@ -68,7 +68,7 @@ TEST(CaptureScores, AsTheEvaluationOfTheMadePosition) {
                 const int victim = victim_of(b, p.colour, move);
                 ASSERT_GE(victim, PAWN) << squares_of(move);
                 const bool promotes = (move.type & PROMOTION_MASK) != 0;
-                for (int bonus : {0, 1}) {
+                for (int bonus : {0, 1, 2}) {
                     Board child;
                     makemove(b, child, p.colour, move, bonus);
                     for (int root : {WHITE, BLACK}) {
