@@ -75,10 +75,17 @@ void check_next_move(Front& front, FrontOutput& out) {
     send_sync(front, out, Awaiting::MOVE);
 }
 
+// Where a position that stopped at a bad move stands, in words.
+std::string after_moves(std::size_t count) {
+    if (count == 0) return "at the start, before any move";
+    if (count == 1) return "after the move before it";
+    return "after the " + std::to_string(count) + " moves before it";
+}
+
 void move_checked(Front& front, FrontOutput& out) {
     if (front.refused) {
-        say(out, "the engine refused the move " + front.checking + " (illegal here); the position stands after the " +
-                     std::to_string(front.engine_moves.size()) + " moves before it");
+        say(out, "the engine refused the move " + front.checking + " (illegal here); the position stands " +
+                     after_moves(front.engine_moves.size()));
         front.unchecked.clear();
     } else {
         front.engine_moves.push_back(front.checking);
@@ -160,8 +167,7 @@ void handle_position(Front& front, const std::vector<std::string_view>& words, F
     front.playable = true;
     for (const std::string& text : request.moves) {
         if (!is_move_text(text)) {
-            say(out, "\"" + text + "\" is not a move; the position stands after the " + std::to_string(moves.size()) +
-                         " moves before it");
+            say(out, "\"" + text + "\" is not a move; the position stands " + after_moves(moves.size()));
             break;
         }
         moves.push_back(engine_move_text(text));
