@@ -1,6 +1,8 @@
 #include "uci/front.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "uci/engine_output.h"
@@ -121,35 +123,57 @@ void set_up_engine(Front& front, FrontOutput& out, const std::vector<std::string
     }
 }
 
-// The moves from the initial position to a FEN's position, when it is the
-// position of the game the front knows, or that game and one more move:
-// the engine's game, the last go's position with its bestmove (the engine
-// may have been replaced since), or the last position.
+// Whether the FEN's position (wanted, and the side to move) is the position
+// after the first length moves of base, or that and one more move; if so,
+// moves becomes those moves.
+bool fen_follows(const std::vector<std::string>& base, std::size_t length, const Placement& known,
+                 const Placement& wanted, bool white_to_move, std::vector<std::string>& moves) {
+    const bool white_in_base = length % 2 == 0;
+    std::string move;
+    if (white_in_base == white_to_move) {
+        if (known != wanted) return false;
+    } else {
+        move = move_between(known, wanted, white_in_base);
+        if (move.empty()) return false;
+    }
+    moves.assign(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(length));
+    if (!move.empty()) moves.push_back(move);
+    return true;
+}
+
+// The moves from the initial position to a FEN's position, when it is a
+// position of the game the front knows, or one move on from one: first the
+// whole of the engine's game, of the last go's position with its bestmove
+// (the engine may have been replaced since) and of the last position; then
+// their earlier positions, the latest first, as an interface that steps
+// back through the game sends them.
 bool moves_to_fen(const Front& front, const std::string& fen, std::vector<std::string>& moves) {
     const std::vector<std::string_view> fields = split_words(fen);
     Placement wanted;
     if (fields.size() < 2 || !read_placement(fields[0], wanted) || (fields[1] != "w" && fields[1] != "b"))
         return false;
     const bool white_to_move = fields[1] == "w";
-    for (const std::vector<std::string>* base : {&front.engine_moves, &front.answered, &front.position}) {
-        const Placement known = placement_after(*base);
-        const bool white_in_base = base->size() % 2 == 0;
-        if (white_in_base == white_to_move) {
-            if (known != wanted) continue;
-            moves = *base;
-            return true;
+    const std::array<const std::vector<std::string>*, 3> bases{&front.engine_moves, &front.answered, &front.position};
+    for (const std::vector<std::string>* base : bases)
+        if (fen_follows(*base, base->size(), placement_after(*base), wanted, white_to_move, moves)) return true;
+    for (const std::vector<std::string>* base : bases) {
+        std::vector<Placement> after{initial_placement()};
+        for (const std::string& move : *base) {
+            after.push_back(after.back());
+            make_placement_move(after.back(), move);
         }
-        const std::string move = move_between(known, wanted, white_in_base);
-        if (move.empty()) continue;
-        moves = *base;
-        moves.push_back(move);
-        return true;
+        for (std::size_t length = base->size(); length-- > 0;)
+            if (fen_follows(*base, length, after[length], wanted, white_to_move, moves)) return true;
     }
     return false;
 }
 
 void handle_position(Front& front, const std::vector<std::string_view>& words, FrontOutput& out) {
     const PositionRequest request = read_position(words);
+    // A FEN is read against the positions known so far, the last one
+    // among them, before the new position takes its place.
+    std::vector<std::string> moves;
+    const bool known = request.well_formed && (request.initial || moves_to_fen(front, request.fen, moves));
     front.position.clear();
     front.unchecked.clear();
     if (!request.well_formed) {
@@ -157,8 +181,7 @@ void handle_position(Front& front, const std::vector<std::string_view>& words, F
         say(out, "malformed position command (" + request.problem + "); the next go answers bestmove 0000");
         return;
     }
-    std::vector<std::string> moves;
-    if (!request.initial && !moves_to_fen(front, request.fen, moves)) {
+    if (!known) {
         front.playable = false;
         say(out, "Vidro can only play from the initial position and the positions of the game it plays, not from " +
                      request.fen + "; the next go answers bestmove 0000");

@@ -233,6 +233,56 @@ TEST(UciFrontScript, PositionsTheEngineCannotPlayAreAnsweredWithNoMove) {
     EXPECT_TRUE(s.out.to_engine.empty());
 }
 
+// Analysis windows (ChessX's, PyChess's hints) send every position as a
+// FEN. After a search the engine's game holds its own move, but the next
+// FEN is the last position and the person's move: it is played as that.
+TEST(UciFrontScript, AFenOneMoveOnFromTheLastPositionIsFollowedAfterASearch) {
+    Script s;
+    s.sync();
+    s.gui("position fen rnbqkbnr/pppppppp/8/8/8/7P/PPPPPPP1/RNBQKBNR b KQkq - 0 1");
+    s.sync();
+    ASSERT_EQ(s.front.position, (Lines{"h2h3"}));
+    s.gui("go movetime 1000");
+    s.engine("Value = 0 (ply = 2)");
+    s.engine("move c7c6");
+    s.engine("Value = 0 (ply = 7)");
+    s.now += 500;
+    EXPECT_EQ(s.engine("move c7c6").to_gui.back(), "bestmove c7c6");
+    const FrontOutput& out = s.gui("position fen rnbqkbnr/1ppppppp/p7/8/8/7P/PPPPPPP1/RNBQKBNR w KQkq - 0 2");
+    EXPECT_TRUE(out.to_gui.empty()) << out.to_gui[0];
+    EXPECT_EQ(out.to_engine, (Lines{"new", "force", "h2h3", "vidro-uci-sync-3"}));
+    s.sync();
+    EXPECT_EQ(s.out.to_engine, (Lines{"a7a6", "vidro-uci-sync-4"}));
+    s.sync();
+    EXPECT_EQ(s.front.position, (Lines{"h2h3", "a7a6"}));
+}
+
+// Stepping back through a game in an analysis window sends the FENs of
+// earlier positions, and a move tried there is one move on from one of them.
+TEST(UciFrontScript, AFenOfAnEarlierPositionOfTheGameIsFollowed) {
+    struct Case {
+        const char* fen;
+        Lines moves;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"e2e4"}},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", {"e2e4", "d7d5"}},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", {}},  // Black to move: no such position
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Script s;
+        s.sync();
+        s.gui("position startpos moves e2e4 e7e5 g1f3 b8c6");
+        for (int move = 0; move < 5; ++move) s.sync();
+        ASSERT_EQ(s.front.position.size(), 4u);
+        const FrontOutput& out = s.gui(std::string("position fen ") + c.fen);
+        EXPECT_EQ(out.to_gui.empty(), !c.moves.empty());
+        for (std::size_t move = 0; move <= c.moves.size(); ++move) s.sync();
+        EXPECT_EQ(s.front.position, c.moves);
+    }
+}
+
 TEST(UciFrontScript, QuitEndsBoth) {
     Script s;
     s.sync();
