@@ -3,9 +3,12 @@
 // --native, the native vidro-bench runs the same, the search suite's
 // signature (each position's move, score and nodes, and the total) must be
 // the same in both, and the speeds are set side by side. Times are printed,
-// never judged.
+// never judged. --js-flags hands V8 its switches, e.g. --no-liftoff, which
+// compiles the whole program optimised before it starts: the suite's speed
+// is then the same as without it (within the noise): V8 has optimised the
+// search's busy functions early in the run.
 //
-//   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH]
+//   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH] [--js-flags FLAGS]
 import { execFileSync } from 'node:child_process'
 import { parseArgs } from 'node:util'
 import { launch, prepare, servePlain, watch } from './browser.mjs'
@@ -18,6 +21,7 @@ const { values: options } = parseArgs({
     native: { type: 'string' },
     perft: { type: 'string', default: '5' },
     chromium: { type: 'string' },
+    'js-flags': { type: 'string' },
   },
 })
 const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark page')
@@ -25,7 +29,8 @@ const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark
 async function runInBrowser() {
   // The benchmark reads no input: any static server will do.
   const server = await servePlain(options.dist)
-  const browser = await launch(playwright, chromium)
+  const flags = options['js-flags'] ? [`--js-flags=${options['js-flags']}`] : []
+  const browser = await launch(playwright, chromium, flags)
   try {
     const page = await browser.newPage()
     const problems = watch(page, server.url)

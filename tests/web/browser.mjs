@@ -85,13 +85,14 @@ export function servePlain(dir) {
   })
 }
 
-// The switches this machine's closed network needs, and a profile of its own.
-export async function launch(playwright, executablePath) {
+// The switches this machine's closed network needs, and a profile of its own;
+// extra are further switches of Chromium's.
+export async function launch(playwright, executablePath, extra = []) {
   return playwright.chromium.launch({
     executablePath,
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', ...extra],
   })
 }
 
