@@ -39,9 +39,8 @@ int captured_kind(const Board& b, int opponent, const Move& move) {
 }
 
 // Leaves the last capture tried in the history entry; returns best.
-inline int exchange_done(int movenum, bitboard from, int kind, bitboard target, bool promotes, int best) {
-    const int type = kind == PAWN && promotes ? CAPTURE_MOVE | QUEEN_PROMOTION_MOVE : CAPTURE_MOVE;
-    (*historik)[movenum] = Move{from, target, kind, type, 0};
+inline int last_capture_tried(int movenum, const Move& move, int best) {
+    (*historik)[movenum] = move;
     return best;
 }
 
@@ -78,8 +77,6 @@ int exchange(const ExchangeSquare& x, int colour, int node_type, int alpha, int 
     // carried down. The history entry is left holding the last capture
     // tried; nothing below reads it, so it is written when the node returns.
     Move move{0, x.target, PAWN, CAPTURE_MOVE, 0};
-    bitboard last_from = 0;
-    int last_kind = PAWN;
     const int capture_score = score_after_capture(static_score, colour, x.root_colour, occupant, false, 0);
     // Unrolled, the loop over the six kinds reads each capturer set by a
     // fixed index, so the compilers keep the sets in registers instead of
@@ -95,18 +92,15 @@ int exchange(const ExchangeSquare& x, int colour, int node_type, int alpha, int 
             promotion ? score_after_capture(static_score, colour, x.root_colour, occupant, true, 0) : capture_score;
         for (; rest != 0; rest &= rest - 1) {
             move.from = lowest_square(rest);
-            last_from = move.from;
-            last_kind = kind;
             toggle_capture(position, colour, move, occupant);
             const int score = exchange(x, colour, other_node(node_type), alpha, beta, movenum + 1, child_score,
                                        promotion ? QUEEN : kind);
             toggle_capture(position, colour, move, occupant);
             if (score == ILLEGAL_MOVE_SCORE) continue;
-            if (update_window(node_type, score, best, alpha, beta))
-                return exchange_done(movenum, last_from, last_kind, x.target, promotes, best);
+            if (update_window(node_type, score, best, alpha, beta)) return last_capture_tried(movenum, move, best);
         }
     }
-    return exchange_done(movenum, last_from, last_kind, x.target, promotes, best);
+    return last_capture_tried(movenum, move, best);
 }
 
 // What a node of alphabeta passes on to the search of its moves.
@@ -209,7 +203,6 @@ struct LastPly {
     Board& position;
     int alpha;
     int beta;
-    int initial;
     int best;
     int static_score;
     bool pawn_step_folded;
@@ -381,7 +374,7 @@ int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     const int colour = node.colour;
     Board& position = *node.b;
     const int initial = node.node_type == MAX_NODE ? -INFINITY_SCORE : INFINITY_SCORE;
-    LastPly n{node, position, alpha, beta, initial, initial, 0, false, false, PieceMoves{0, 0, -1}, 0};
+    LastPly n{node, position, alpha, beta, initial, static_score, false, false, PieceMoves{0, 0, -1}, 0};
     const bitboard killer_squares = killers[1];
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
@@ -393,7 +386,6 @@ int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     } else if (in_check(position, opponent_of(colour))) {
         return ILLEGAL_MOVE_SCORE;
     }
-    n.static_score = static_score;
 
     if (list_first) {
         for (int mode = 0; mode < 4; ++mode) {
@@ -424,13 +416,21 @@ int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     return finish(n, n.best);
 }
 
+// The score of a node at the fifty-move draw, for colour to move. The draw
+// comes first, but a move that left its own king capturable reaches no
+// draw: below the horizon it is weeded out like any other illegal move, or
+// the root could choose it at the hundredth quiet half-move.
+inline int fifty_move_score(const Board& b, int colour, int depth) {
+    return depth > 0 && in_check(b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
+}
+
 // alphabeta at depth 1, with the static score of b given.
 int depth_one(Board* b, int colour, int root_colour, int node_type, int alpha, int beta, int movenum,
               int static_score) {
     ++nodes_searched;
     if (forfeit_guard_acts()) return 0;
     switch_colors(&colour);
-    if (b->plies_to_draw == 0) return in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
+    if (b->plies_to_draw == 0) return fifty_move_score(*b, colour, 1);
     return search_last_ply(Node{b, colour, root_colour, node_type, 1, movenum}, alpha, beta, static_score);
 }
 
@@ -448,11 +448,7 @@ int alphabeta(Board* b, int colour, int root_colour, int node_type, int alpha, i
     ++nodes_searched;
     if (forfeit_guard_acts()) return 0;
     switch_colors(&colour);
-    // The fifty-move draw comes first, but a move that left its own king
-    // capturable reaches no draw: below the horizon it is weeded out like
-    // any other illegal move, or the root could choose it at the hundredth
-    // quiet half-move.
-    if (b->plies_to_draw == 0) return depth > 0 && in_check(*b, opponent_of(colour)) ? ILLEGAL_MOVE_SCORE : 0;
+    if (b->plies_to_draw == 0) return fifty_move_score(*b, colour, depth);
     if (depth == 0) return eval(&root_colour, b);
 
     const Node node{b, colour, root_colour, node_type, depth, movenum};
