@@ -38,12 +38,6 @@ void stop_opp_clock() {
     opp_checkpoint_time = NOT_RUNNING;
 }
 
-int time_divisor(int movenum) {
-    if (movenum <= 41) return 40 - movenum / 2;
-    if (movenum <= 61) return 50 - movenum / 2;
-    return 10;
-}
-
 // The next iteration is expected to take about branch_factor / 3 times as
 // long as everything so far; it is not started when that would pass the
 // time for this move.

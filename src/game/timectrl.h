@@ -26,8 +26,14 @@ void stop_own_clock();
 void stop_opp_clock();
 
 // The number of moves among which the remaining time is shared, from the
-// history position of the move being chosen.
-int time_divisor(int movenum);
+// history position of the move being chosen. Inline, so that the UCI front,
+// which sets the engine's clock to get a time for the move, reads the same
+// rule without linking the engine.
+inline int time_divisor(int movenum) {
+    if (movenum <= 41) return 40 - movenum / 2;
+    if (movenum <= 61) return 50 - movenum / 2;
+    return 10;
+}
 
 // 1 when the search must not start another iteration. Prints the time for
 // this move and the time used so far.

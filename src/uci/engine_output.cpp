@@ -3,6 +3,11 @@
 #include <charconv>
 #include <cstdlib>
 
+// The engine's mate scores: a side mated at a node of remaining depth d
+// scores MATE_SCORE_BASE + d, so the further a mate lies from the root, the
+// nearer its score to that base.
+#include "search/alfabeta.h"
+
 namespace {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -20,10 +25,6 @@ bool take(std::string_view& text, std::string_view word) {
     text.remove_prefix(word.size());
     return true;
 }
-
-// A side mated at a node of remaining depth d scores 999899 + d, so the
-// further a mate lies from the root, the nearer its score to that base.
-constexpr int MATE_SCORE_BASE = 999899;
 
 }  // namespace
 

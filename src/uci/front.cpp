@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/timectrl.h"
 #include "uci/engine_output.h"
 #include "uci/placement.h"
 
@@ -56,6 +57,7 @@ void start_engine(Front& front, FrontOutput& out) {
 
 bool busy(const Front& front) { return front.awaiting != Awaiting::NOTHING; }
 
+// The engine's history position of the next move: a game's first is at 6.
 int history_position(const Front& front) { return 6 + static_cast<int>(front.position.size()); }
 
 bool white_to_move(const Front& front) { return front.position.size() % 2 == 0; }
@@ -154,17 +156,13 @@ bool moves_to_fen(const Front& front, const std::string& fen, std::vector<std::s
         return false;
     const bool white_to_move = fields[1] == "w";
     const std::array<const std::vector<std::string>*, 3> bases{&front.engine_moves, &front.answered, &front.position};
-    for (const std::vector<std::string>* base : bases)
-        if (fen_follows(*base, base->size(), placement_after(*base), wanted, white_to_move, moves)) return true;
-    for (const std::vector<std::string>* base : bases) {
-        std::vector<Placement> after{initial_placement()};
-        for (const std::string& move : *base) {
-            after.push_back(after.back());
-            make_placement_move(after.back(), move);
-        }
-        for (std::size_t length = base->size(); length-- > 0;)
-            if (fen_follows(*base, length, after[length], wanted, white_to_move, moves)) return true;
-    }
+    const std::array<std::vector<Placement>, 3> after{placements_along(*bases[0]), placements_along(*bases[1]),
+                                                      placements_along(*bases[2])};
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        if (fen_follows(*bases[i], bases[i]->size(), after[i].back(), wanted, white_to_move, moves)) return true;
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        for (std::size_t length = bases[i]->size(); length-- > 0;)
+            if (fen_follows(*bases[i], length, after[i][length], wanted, white_to_move, moves)) return true;
     return false;
 }
 
@@ -212,9 +210,10 @@ void start_search(Front& front, std::int64_t own_ms, FrontOutput& out) {
     go.searches += 1;
 }
 
-// The engine's clock that makes its time for this move about share_ms.
+// The engine's clock that makes its time for this move about share_ms: the
+// engine shares its clock among time_divisor moves.
 std::int64_t clock_for_share(const Front& front, std::int64_t share_ms) {
-    return clamp_clock(share_ms * engine_time_divisor(history_position(front)));
+    return clamp_clock(share_ms * time_divisor(history_position(front)));
 }
 
 void finish_go(Front& front, FrontOutput& out) {
@@ -489,12 +488,6 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
 }
 
 }  // namespace
-
-int engine_time_divisor(int history_position) {
-    if (history_position <= 41) return 40 - history_position / 2;
-    if (history_position <= 61) return 50 - history_position / 2;
-    return 10;
-}
 
 void front_begin(Front& front, FrontOutput& out) { start_engine(front, out); }
 

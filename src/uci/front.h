@@ -111,10 +111,5 @@ void front_gui_closed(Front& front, std::int64_t now, FrontOutput& out);
 std::int64_t front_deadline(const Front& front);
 void front_tick(Front& front, std::int64_t now, FrontOutput& out);
 
-// The engine's rule for sharing its clock: the number of moves among which
-// the time left is shared, from the history position of the move (the first
-// move of a game is at 6).
-int engine_time_divisor(int history_position);
-
 // The deepest search the engine makes.
 constexpr int ENGINE_MAX_PLY = 10;

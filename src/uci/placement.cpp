@@ -72,10 +72,14 @@ void make_placement_move(Placement& p, std::string_view move) {
     p[static_cast<std::size_t>(from)] = '.';
 }
 
-Placement placement_after(const std::vector<std::string>& moves) {
-    Placement placement = initial_placement();
-    for (const std::string& move : moves) make_placement_move(placement, move);
-    return placement;
+std::vector<Placement> placements_along(const std::vector<std::string>& moves) {
+    std::vector<Placement> after{initial_placement()};
+    after.reserve(moves.size() + 1);
+    for (const std::string& move : moves) {
+        after.push_back(after.back());
+        make_placement_move(after.back(), move);
+    }
+    return after;
 }
 
 std::string move_between(const Placement& before, const Placement& after, bool white_moves) {

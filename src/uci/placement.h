@@ -26,7 +26,9 @@ bool read_placement(std::string_view field, Placement& placement);
 // en passant, a fifth letter promotes.
 void make_placement_move(Placement& placement, std::string_view move);
 
-Placement placement_after(const std::vector<std::string>& moves);
+// The placements from the initial position along moves: element k is the
+// placement after the first k moves.
+std::vector<Placement> placements_along(const std::vector<std::string>& moves);
 
 // The one move of the side to move that turns before into after, "" when
 // there is none.

@@ -71,7 +71,7 @@ TEST(UciPlacement, TheMoveBetweenTwoPositions) {
         for (std::string_view w : split_words(c.before)) moves.emplace_back(w);
         Placement after;
         ASSERT_TRUE(read_placement(c.fen, after)) << c.fen;
-        EXPECT_EQ(move_between(placement_after(moves), after, c.white), c.move) << c.before << " -> " << c.fen;
+        EXPECT_EQ(move_between(placements_along(moves).back(), after, c.white), c.move) << c.before << " -> " << c.fen;
     }
     Placement p;
     for (const char* bad :
@@ -306,13 +306,6 @@ TEST(UciFrontScript, TheEndOfInputAnswersARunningSearch) {
     EXPECT_EQ(out.to_gui.back(), "bestmove d2d4");
     EXPECT_EQ(out.to_engine, (Lines{"quit"}));
     EXPECT_TRUE(out.quit);
-}
-
-TEST(UciFront, TheEnginesShareOfItsClock) {
-    EXPECT_EQ(engine_time_divisor(6), 37);
-    EXPECT_EQ(engine_time_divisor(41), 20);
-    EXPECT_EQ(engine_time_divisor(42), 29);
-    EXPECT_EQ(engine_time_divisor(62), 10);
 }
 
 }  // namespace
