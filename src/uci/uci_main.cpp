@@ -6,6 +6,7 @@
 // Two reader threads turn the interface's input and the engine's output into
 // lines on one queue; the main thread takes them in order, with the front's
 // deadline as the time limit of its wait, and does what the front says.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -107,6 +108,12 @@ struct Engine {
 // and only one program is ever being started at a time: on Windows a child
 // inherits the handles that are inheritable while it is created, and must
 // not get another child's pipes.
+// A thread that ends a replaced engine, and whether it is done.
+struct Retiring {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
 struct Engines {
     std::string program;
     Engine current;
@@ -115,7 +122,7 @@ struct Engines {
     std::thread spare_starter;
     ChildProcess started_child;  // written by spare_starter, read once it is joined
     std::string start_error;
-    std::vector<std::thread> retiring;  // each ends an engine that was replaced
+    std::vector<Retiring> retiring;  // each ends an engine that was replaced
 };
 
 // An engine told to quit gets this long to do so before it is ended.
@@ -139,11 +146,23 @@ void begin_reading(Engines& engines, Engine& engine, const ChildProcess& child, 
 
 // Ends the engine that plays in the background: ending a program and
 // waiting for it can take long too (a third of a second under Wine).
+// The threads that have done so are joined here, so that a long analysis,
+// which replaces an engine at every stop, does not pile them up.
 void retire_current(Engines& engines) {
     if (!engines.current.running) return;
+    std::erase_if(engines.retiring, [](Retiring& r) {
+        if (!r.done->load()) return false;
+        r.thread.join();
+        return true;
+    });
     auto old = std::make_shared<Engine>(std::move(engines.current));
     engines.current = Engine{};
-    engines.retiring.emplace_back([old] { end_engine(*old, 0); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    engines.retiring.push_back({std::thread([old, done] {
+                                    end_engine(*old, 0);
+                                    done->store(true);
+                                }),
+                                done});
 }
 
 // Takes the spare from its starter thread, waiting for it if need be.
@@ -205,7 +224,7 @@ bool carry_out(Front& front, FrontOutput& out, Engines& engines, EventQueue& que
             collect_spare(engines, queue);
             end_engine(engines.spare, 0);
             end_engine(engine, QUIT_WAIT_MS);
-            for (std::thread& t : engines.retiring) t.join();
+            for (Retiring& r : engines.retiring) r.thread.join();
             return false;
         }
         if (out.start_engine) start_spare(engines, queue);
