@@ -742,15 +742,8 @@ async function main() {
       else await play(`game ${g + 1}`, () => soak.playGame(g, opts.cap));
     }
     engine.send('quit');
-    let timer;
-    const exit = await Promise.race([engine.exited, new Promise((r) => (timer = setTimeout(() => r(null), 10000)))]);
-    clearTimeout(timer);
-    if (!exit) throw new Failure('engine still running 10 s after "quit"');
-    if (exit.code !== 0) throw new Failure(`engine ended with ${describeExit(exit)} after "quit"`);
-    if (engine.bareLineEnds.length)
-      throw new Failure(`lines ended in a bare "\\n", not "\\r\\n": ${JSON.stringify(engine.bareLineEnds)}`);
-    const junk = engine.stderr.replace(/^>/, '');
-    if (junk.trim()) throw new Failure(`engine wrote to standard error: ${JSON.stringify(junk.slice(0, 500))}`);
+    // The console's one prompt comes before the xboard command.
+    await expectCleanQuit(engine, 'engine', engine.stderr.replace(/^>/, ''));
     // The history starts with room for 100 entries at index 6 and grows by
     // 100 whenever fewer than 50 stay free, so the longest game alone fixes
     // how often the log says it grew.
@@ -794,6 +787,21 @@ async function main() {
   return failed || fatal ? 1 : 0;
 }
 
+// After "quit" the program must end within 10 s with status 0, every line
+// it wrote must have had the line ends asked for, and standard error (as
+// given, less what the program may write there) must be empty. name says
+// which program in the failure.
+async function expectCleanQuit(engine, name, stderr) {
+  let timer;
+  const exit = await Promise.race([engine.exited, new Promise((r) => (timer = setTimeout(() => r(null), 10000)))]);
+  clearTimeout(timer);
+  if (!exit) throw new Failure(`${name} still running 10 s after "quit"`);
+  if (exit.code !== 0) throw new Failure(`${name} ended with ${describeExit(exit)} after "quit"`);
+  if (engine.bareLineEnds.length)
+    throw new Failure(`lines ended in a bare "\\n", not "\\r\\n": ${JSON.stringify(engine.bareLineEnds)}`);
+  if (stderr.trim()) throw new Failure(`${name} wrote to standard error: ${JSON.stringify(stderr.slice(0, 500))}`);
+}
+
 // The UCI games through vidro-uci: one run, stopped by the first failure.
 async function mainUci() {
   const engine = new EngineProcess(opts.exe, opts.work, opts.crlf);
@@ -804,14 +812,7 @@ async function mainUci() {
     stats = await uciSoak({
       engine, rng: makeRng(opts.seed), Chess, Failure, games: opts.games, cap: opts.cap, slack: opts.slack,
     });
-    let timer;
-    const exit = await Promise.race([engine.exited, new Promise((r) => (timer = setTimeout(() => r(null), 10000)))]);
-    clearTimeout(timer);
-    if (!exit) throw new Failure('vidro-uci still running 10 s after "quit"');
-    if (exit.code !== 0) throw new Failure(`vidro-uci ended with ${describeExit(exit)} after "quit"`);
-    if (engine.bareLineEnds.length)
-      throw new Failure(`lines ended in a bare "\\n", not "\\r\\n": ${JSON.stringify(engine.bareLineEnds)}`);
-    if (engine.stderr.trim()) throw new Failure(`vidro-uci wrote to standard error: ${JSON.stringify(engine.stderr.slice(0, 500))}`);
+    await expectCleanQuit(engine, 'vidro-uci', engine.stderr);
   } catch (e) {
     if (!(e instanceof Failure)) throw e;
     failure = `${e.message}\n  last protocol lines:\n${engine.tail(30)}`;
