@@ -26,19 +26,28 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 // ordinary capture leaves its square occupied, so of the rotated numberings
 // only the square the capturing piece left changes, and it is cleared in the
 // mover's alone; en passant, which empties a third square, changes them in
-// full. The square bits are read before the first store: the compiler cannot
-// tell that b is not the table.
+// full. The move and the square bits are read before the first store: the
+// compiler cannot tell that b is neither the move nor the table. The piece
+// placed is chosen between two values, the move's piece read beforehand and
+// the promotion table's entry: written as a choice between the two fields,
+// clang reads it from a chosen address, and the caller's move, whose field
+// then has an address, is kept in memory instead of in registers (in
+// WebAssembly, a frame on the program's own stack at every exchange node).
 inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
+    const bitboard from_bit = move.from;
+    const bitboard to_bit = move.to;
+    const int piece = move.piece;
+    const int type = move.type;
     const int opponent = opponent_of(colour);
-    const int to_sq = get_first_bitpos(move.to);
-    const int placed = (move.type & PROMOTION_MASK) ? promotion_piece[move.type & PROMOTION_MASK] : move.piece;
-    const OccupancyBits from = occupancy_bits[get_first_bitpos(move.from)];
-    b.pieces[colour][move.piece] ^= move.from;
-    b.pieces[colour][placed] ^= move.to;
-    if (!(move.type & PASSANT_MOVE)) {
-        b.pieces[opponent][victim] ^= move.to;
-        b.all_pieces[colour] ^= move.from | move.to;
-        b.all_pieces[opponent] ^= move.to;
+    const int to_sq = get_first_bitpos(to_bit);
+    const int placed = (type & PROMOTION_MASK) ? promotion_piece[type & PROMOTION_MASK] : piece;
+    const OccupancyBits from = occupancy_bits[get_first_bitpos(from_bit)];
+    b.pieces[colour][piece] ^= from_bit;
+    b.pieces[colour][placed] ^= to_bit;
+    if (!(type & PASSANT_MOVE)) {
+        b.pieces[opponent][victim] ^= to_bit;
+        b.all_pieces[colour] ^= from_bit | to_bit;
+        b.all_pieces[opponent] ^= to_bit;
         b.rot90_pieces[colour] ^= from.rot90;
         b.rotNE_pieces[colour] ^= from.rotNE;
         b.rotNW_pieces[colour] ^= from.rotNW;
