@@ -8,6 +8,10 @@
 #   WINE_RUNS (5) times, each keeping its fastest run;
 # - the benchmark in WebAssembly in Chromium beside the native one, as
 #   `make bench-web` runs them, WEB_RUNS (5) times, the best of each.
+# Beside the ratio of the best figures, the median of the runs' own ratios
+# (each run times both sides one after the other): the machine's speed may
+# change between runs, which moves the best figures of the two sides apart,
+# while a run's two figures share its conditions.
 # Each run's search signature must be the recorded one. Usage:
 # bench/compare-platforms.sh BUILD_DIR. Called by bench/compare.sh.
 set -uo pipefail
@@ -21,6 +25,7 @@ WEB_RUNS=${WEB_RUNS:-5}
 
 calc() { awk "BEGIN { print $1 }"; }
 most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b > a) ? b : a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 speed() { tr -d '\r' | sed -n 's/^nodes per second: \([0-9]*\).*/\1/p'; }
 failed=0
 
@@ -42,9 +47,9 @@ windows_ratio() {
     local dir=$build/windows
     bash "$src/tools/quiet-build.sh" "$dir" vidro-bench -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" >&2 || { failed=1; return; }
-    local exe=$dir/bench/vidro-bench.exe native="" wine="" out
+    local exe=$dir/bench/vidro-bench.exe native="" wine="" out run_native run_wine ratios=()
     for ((run = 0; run < WINE_RUNS; ++run)); do
-        native=$(most "$native" "$(on_core "$bench" --search | speed)")
+        run_native=$(on_core "$bench" --search | speed)
         out=$(on_core sh "$src/tests/windows/under-wine.sh" compare "$dir/wine-prefix" "$exe" --search 2>/dev/null | tr -d '\r')
         if ! grep -q '^signature: unchanged' <<<"$out"; then
             echo "Windows under Wine: the search signature changed:" >&2
@@ -52,11 +57,15 @@ windows_ratio() {
             failed=1
             return
         fi
-        wine=$(most "$wine" "$(speed <<<"$out")")
+        run_wine=$(speed <<<"$out")
+        native=$(most "$native" "$run_native")
+        wine=$(most "$wine" "$run_wine")
+        ratios+=("$(calc "$run_wine / $run_native")")
     done
     printf 'search suite, nodes per second on one core (fastest of %d alternating runs)\n' "$WINE_RUNS"
     printf '  %-22s %12s\n' "native (Linux)" "$native" "Windows under Wine" "$wine"
-    printf '  ratio Windows / Linux: %.2f\n\n' "$(calc "$wine / $native")"
+    printf '  ratio Windows / Linux: %.2f (median of the runs'"'"' own ratios: %.2f)\n\n' "$(calc "$wine / $native")" \
+        "$(median "${ratios[@]}")"
 }
 
 web_ratio() {
@@ -68,7 +77,7 @@ web_ratio() {
         echo "WebAssembly in Chromium: skipped, missing$missing (sh tools/install-missing.sh bench-web)"
         return
     fi
-    local native="" wasm="" out
+    local native="" wasm="" out ratios=()
     for ((run = 0; run < WEB_RUNS; ++run)); do
         if ! out=$(make -C "$src" --no-print-directory bench-web 2>&1); then
             echo "WebAssembly in Chromium: make bench-web failed:" >&2
@@ -80,10 +89,12 @@ web_ratio() {
         line=$(sed -n 's/^search suite: \([0-9]*\) nodes\/s in WebAssembly, \([0-9]*\) native.*/\1 \2/p' <<<"$out")
         wasm=$(most "$wasm" "${line% *}")
         native=$(most "$native" "${line#* }")
+        ratios+=("$(calc "${line% *} / ${line#* }")")
     done
     printf 'search suite, nodes per second (best of %d runs of make bench-web)\n' "$WEB_RUNS"
     printf '  %-22s %12s\n' "native" "$native" "WebAssembly (Chromium)" "$wasm"
-    printf '  ratio browser / native: %.2f\n' "$(calc "$wasm / $native")"
+    printf '  ratio browser / native: %.2f (median of the runs'"'"' own ratios: %.2f)\n' "$(calc "$wasm / $native")" \
+        "$(median "${ratios[@]}")"
 }
 
 windows_ratio
