@@ -714,7 +714,6 @@ async function main() {
   const longAt = Math.floor(opts.games / 2);
   let passed = 0;
   const failures = [];
-  let fatal = null;
 
   // A failed game is recorded and the next one starts from "new", as long as
   // the engine is alive and answers.
@@ -730,7 +729,7 @@ async function main() {
     }
   };
 
-  try {
+  const fatal = await watched(engine, async () => {
     engine.send('xboard');
     soak.expectLines(await soak.sync(), ['This is Vidro v. 0.25 RK', "Type 'help' for a list of commands."], 'start-up');
     // The set pieces come first: their engine moves are then the first
@@ -753,13 +752,7 @@ async function main() {
       .filter((l) => l === 'Increasing size of game history.').length;
     if (logged !== growths)
       throw new Failure(`the longest game had ${longest} half-moves, so the history should have grown ${growths} times; log.debug says ${logged}`);
-  } catch (e) {
-    if (!(e instanceof Failure)) throw e;
-    fatal = `${e.message}\n  last protocol lines:\n${engine.tail(30)}`;
-  } finally {
-    fs.writeFileSync(path.join(opts.work, 'transcript.txt'), engine.transcript.join('\n') + '\n');
-    if (!engine.exit) engine.child.kill();
-  }
+  });
 
   const t = soak.totals;
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
@@ -787,6 +780,22 @@ async function main() {
   return failed || fatal ? 1 : 0;
 }
 
+// Runs one whole soak on engine. Returns null, or the Failure that stopped
+// it with the last protocol lines; either way the transcript is written and
+// a program still running is ended.
+async function watched(engine, run) {
+  try {
+    await run();
+    return null;
+  } catch (e) {
+    if (!(e instanceof Failure)) throw e;
+    return `${e.message}\n  last protocol lines:\n${engine.tail(30)}`;
+  } finally {
+    fs.writeFileSync(path.join(opts.work, 'transcript.txt'), engine.transcript.join('\n') + '\n');
+    if (!engine.exit) engine.child.kill();
+  }
+}
+
 // After "quit" the program must end within 10 s with status 0, every line
 // it wrote must have had the line ends asked for, and standard error (as
 // given, less what the program may write there) must be empty. name says
@@ -807,19 +816,12 @@ async function mainUci() {
   const engine = new EngineProcess(opts.exe, opts.work, opts.crlf);
   const started = Date.now();
   let stats = null;
-  let failure = null;
-  try {
+  const failure = await watched(engine, async () => {
     stats = await uciSoak({
       engine, rng: makeRng(opts.seed), Chess, Failure, games: opts.games, cap: opts.cap, slack: opts.slack,
     });
     await expectCleanQuit(engine, 'vidro-uci', engine.stderr);
-  } catch (e) {
-    if (!(e instanceof Failure)) throw e;
-    failure = `${e.message}\n  last protocol lines:\n${engine.tail(30)}`;
-  } finally {
-    fs.writeFileSync(path.join(opts.work, 'transcript.txt'), engine.transcript.join('\n') + '\n');
-    if (!engine.exit) engine.child.kill();
-  }
+  });
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   if (stats) {
     const kinds = Object.entries(stats.kinds).map(([k, n]) => `${n} ${k}`).join(', ');
