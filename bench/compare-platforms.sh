@@ -29,6 +29,17 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 
 speed() { tr -d '\r' | sed -n 's/^nodes per second: \([0-9]*\).*/\1/p'; }
 failed=0
 
+# True when a run's output (given second) reports the recorded search
+# signature; otherwise prints it under the name given first and marks the
+# comparison failed.
+signature_unchanged() {
+    grep -q '^signature: unchanged' <<<"$2" && return 0
+    echo "$1: the search signature changed:" >&2
+    echo "$2" >&2
+    failed=1
+    return 1
+}
+
 # One core for both programs: the last one this process may run on.
 core=""
 if command -v taskset >/dev/null 2>&1; then
@@ -49,14 +60,11 @@ windows_ratio() {
         -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" >&2 || { failed=1; return; }
     local exe=$dir/bench/vidro-bench.exe native="" wine="" out run_native run_wine ratios=()
     for ((run = 0; run < WINE_RUNS; ++run)); do
-        run_native=$(on_core "$bench" --search | speed)
+        out=$(on_core "$bench" --search)
+        signature_unchanged "native (Linux)" "$out" || return
+        run_native=$(speed <<<"$out")
         out=$(on_core sh "$src/tests/windows/under-wine.sh" compare "$dir/wine-prefix" "$exe" --search 2>/dev/null | tr -d '\r')
-        if ! grep -q '^signature: unchanged' <<<"$out"; then
-            echo "Windows under Wine: the search signature changed:" >&2
-            echo "$out" >&2
-            failed=1
-            return
-        fi
+        signature_unchanged "Windows under Wine" "$out" || return
         run_wine=$(speed <<<"$out")
         native=$(most "$native" "$run_native")
         wine=$(most "$wine" "$run_wine")

@@ -18,8 +18,8 @@
 # seconds the whole match may take.
 set -u
 
-vidro=${1:?usage: match.sh VIDRO OUTDIR [GAMES]}
-out=${2:?usage: match.sh VIDRO OUTDIR [GAMES]}
+vidro=${1:?usage: match.sh VIDRO OUTDIR [GAMES] [uci]}
+out=${2:?usage: match.sh VIDRO OUTDIR [GAMES] [uci]}
 games=${3:-4}
 protocol=${4:-xboard}
 xboard=${XBOARD:-/usr/games/xboard}

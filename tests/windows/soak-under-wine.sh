@@ -8,12 +8,12 @@
 # vidro.exe beside it) and the games are the soak's UCI ones.
 #   soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]
 set -u
-node=${1:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
-deps=${2:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
-prefix=${3:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
-exe=${4:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
-work=${5:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
-games=${6:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES}
+node=${1:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
+deps=${2:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
+prefix=${3:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
+exe=${4:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
+work=${5:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
+games=${6:?usage: soak-under-wine.sh NODE DEPS PREFIX VIDRO_EXE WORK GAMES [uci]}
 here=$(cd "$(dirname "$0")" && pwd)
 name=windows_soak
 mode=""
