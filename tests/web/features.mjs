@@ -233,6 +233,25 @@ async function checkLevels(browser, url) {
   check(/level 3 from its next move/.test(low.note), `a level chosen in a game does not say when it counts: "${low.note}"`)
 }
 
+// Looking back while Vidro thinks: its move brings the board back to the
+// game, and the note that says an earlier position is shown goes too.
+async function checkLookingBackDuringReply(browser, url) {
+  const { context, page, problems } = await openPage(browser, url, { saved: savedGame([], { level: 6 }) })
+  await page.fill('#move-input', 'e4')
+  await page.press('#move-input', 'Enter')
+  await page.focus('#new-game')
+  await page.keyboard.press('Home')
+  const looking = await page.textContent('#step-note')
+  check((await readPage(page)).moves.length === 1 && /^Looking at the starting position/.test(looking),
+    `Home during Vidro's thinking does not show the starting position: "${looking}"`)
+  const shown = await waitForPly(page, 1, 30000)
+  check(await waitForBoard(page, placementOf(shown.moves)) === placementOf(shown.moves), 'after Vidro\'s move the board does not show the game')
+  const note = await page.textContent('#step-note')
+  check(note === '', `the note about an earlier position stays after Vidro's move: "${note}"`)
+  for (const problem of problems) check(false, `looking back: ${problem}`)
+  await context.close()
+}
+
 async function checkSilentEngine(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, acceptDownloads: true })
   // The test keeps the engine's workers, to end one as a crash would.
@@ -372,7 +391,7 @@ const server = await serve(options.dist)
 const browser = await launch(playwright, chromium)
 const only = process.env.VIDRO_ONLY
 const sections = [checkKeyboardOnly, checkReloadTakeBackNewGame, checkPromotion, checkCheckMateDialog, checkLevels,
-  checkSilentEngine, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
+  checkLookingBackDuringReply, checkSilentEngine, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
 try {
   for (const section of sections.filter((s) => !only || only.split(',').includes(s.name))) {
     const count = failures.length

@@ -62,11 +62,17 @@ function step(ply) {
     board.allowMoves(null)
   }
   panel.moves(live.history, shownPly ?? last)
-  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
-  $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
+  showStepNote()
   refreshButtons()
 }
 const currentPly = () => shownPly ?? live.history.length
+
+// The note under the moves that says which earlier position the board
+// shows; none on the live game.
+function showStepNote() {
+  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
+  $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
+}
 
 // ------------------------------------------------------------ the view
 
@@ -94,9 +100,12 @@ const view = {
     if (shownPly === null) board.allowMoves(colour)
     refreshButtons()
   },
+  // Always called after position, which has brought the board back to the
+  // game.
   moves(history) {
     live.history = history
     panel.moves(history, currentPly())
+    showStepNote()
     refreshButtons()
   },
   clocks: (clocks) => panel.clocks(clocks),
