@@ -19,7 +19,6 @@ export class PanelView {
     this.announcer = $('announce')
     this.endDialog = $('game-end')
     this.clockFaces = { top: $('clock-top'), bottom: $('clock-bottom') }
-    this.onStep = onStep
     this.moveList.addEventListener('click', (event) => {
       const button = event.target.closest('button[data-ply]')
       if (button) onStep(Number(button.dataset.ply))
@@ -47,10 +46,6 @@ export class PanelView {
       face.querySelector('.who').textContent = `${this.names[colour]} (${COLOUR_NAMES[colour]})`
       face.classList.toggle('untimed', !this.timed)
     }
-  }
-
-  faceOf(colour) {
-    return Object.values(this.clockFaces).find((face) => face.dataset.colour === colour)
   }
 
   status(text) {
