@@ -23,23 +23,32 @@ const FILES = 'abcdefgh'
 const MATE = { class: 'marker-mate', slice: 'markerSquare' }
 const PIECE_NAMES = { k: 'king', q: 'queen', r: 'rook', b: 'bishop', n: 'knight', p: 'pawn' }
 
-// The position of a FEN in words, for the board's text alternative:
-// "White: king e1, queen d1, …. Black: …. White to move."
-export function describePosition(fen) {
-  const [placement, turn] = fen.split(' ')
-  const pieces = { w: [], b: [] }
-  placement.split('/').forEach((row, index) => {
+// The pieces of a FEN's placement: square ("e1") to its letter, as the FEN
+// writes it (upper case White), from a8 along the ranks to h1.
+function piecesOf(fen) {
+  const pieces = new Map()
+  fen.split(' ')[0].split('/').forEach((row, index) => {
     let file = 0
     for (const char of row) {
       if (/\d/.test(char)) {
         file += Number(char)
         continue
       }
-      const colour = char === char.toUpperCase() ? 'w' : 'b'
-      pieces[colour].push({ type: char.toLowerCase(), square: `${'abcdefgh'[file]}${8 - index}` })
+      pieces.set(`${FILES[file]}${8 - index}`, char)
       file += 1
     }
   })
+  return pieces
+}
+
+const isWhite = (letter) => letter === letter.toUpperCase()
+
+// The position of a FEN in words, for the board's text alternative:
+// "White: king e1, queen d1, …. Black: …. White to move."
+export function describePosition(fen) {
+  const turn = fen.split(' ')[1]
+  const pieces = { w: [], b: [] }
+  for (const [square, letter] of piecesOf(fen)) pieces[isWhite(letter) ? 'w' : 'b'].push({ type: letter.toLowerCase(), square })
   const order = 'kqrbnp'
   const side = (colour) => pieces[colour]
     .sort((a, b) => order.indexOf(a.type) - order.indexOf(b.type))
@@ -49,17 +58,8 @@ export function describePosition(fen) {
 
 // What stands on square in a FEN, in words: "white knight", or "empty".
 function pieceOn(fen, square) {
-  const row = fen.split(' ')[0].split('/')[8 - Number(square[1])]
-  let file = 0
-  for (const char of row) {
-    if (/\d/.test(char)) {
-      file += Number(char)
-      continue
-    }
-    if (FILES[file] === square[0]) return `${char === char.toUpperCase() ? 'white' : 'black'} ${PIECE_NAMES[char.toLowerCase()]}`
-    file += 1
-  }
-  return 'empty'
+  const letter = piecesOf(fen).get(square)
+  return letter ? `${isWhite(letter) ? 'white' : 'black'} ${PIECE_NAMES[letter.toLowerCase()]}` : 'empty'
 }
 
 export class BoardView {
