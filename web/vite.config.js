@@ -33,15 +33,16 @@ function serviceWorkerBesideThePage() {
   }
 }
 
+const wasmDir = resolve(process.env.VIDRO_WASM_DIR ?? resolve(here, '../build-web'))
 const bench = process.env.VIDRO_WEB_PAGE === 'bench'
 const page = bench
-  ? { input: { bench: resolve(here, 'bench.html') }, outDir: resolve(here, '../build-web/bench-page'), plugins: [], publicDir: false }
+  ? { input: { bench: resolve(here, 'bench.html') }, outDir: resolve(wasmDir, 'bench-page'), plugins: [], publicDir: false }
   : { input: { main: resolve(here, 'index.html') }, outDir: resolve(here, 'dist'), plugins: [serviceWorkerBesideThePage()], publicDir: 'public' }
 
 export default defineConfig({
   base: './',
   resolve: {
-    alias: { '@wasm': resolve(process.env.VIDRO_WASM_DIR ?? resolve(here, '../build-web')) },
+    alias: { '@wasm': wasmDir },
   },
   plugins: page.plugins,
   // The icon and the manifest, copied as they are.
