@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/parse.h"
 #include "game/timectrl.h"
 #include "uci/engine_output.h"
 #include "uci/placement.h"
@@ -57,8 +58,8 @@ void start_engine(Front& front, FrontOutput& out) {
 
 bool busy(const Front& front) { return front.awaiting != Awaiting::NOTHING; }
 
-// The engine's history position of the next move: a game's first is at 6.
-int history_position(const Front& front) { return 6 + static_cast<int>(front.position.size()); }
+// The engine's history position of the next move.
+int history_position(const Front& front) { return HISTORY_START + static_cast<int>(front.position.size()); }
 
 bool white_to_move(const Front& front) { return front.position.size() % 2 == 0; }
 
@@ -206,7 +207,6 @@ void start_search(Front& front, std::int64_t own_ms, FrontOutput& out) {
     send(out, "otim " + std::to_string(clamp_clock(opp_ms) / 10));
     send(out, "go");
     go.engine_searching = true;
-    go.value_seen = false;
     go.searches += 1;
 }
 
@@ -260,7 +260,7 @@ void search_ended(Front& front, std::int64_t now, FrontOutput& out) {
             return;
         }
         case GoMode::DEPTH:
-            if (go.best.ply >= go.target_ply || go.best.ply >= ENGINE_MAX_PLY) return finish_go(front, out);
+            if (go.best.ply >= go.target_ply) return finish_go(front, out);
             deepen_or_wait(front, out);
             return;
         case GoMode::INFINITE:
@@ -351,8 +351,8 @@ void handle_go(Front& front, const std::vector<std::string_view>& words, std::in
     go.request = request;
     go.started = now;
     go.next_share = FIRST_SHARE_MS;
-    go.mode = plain_mode(front, request, out);
-    if (request.ponder) go.mode = GoMode::PONDER;
+    // A ponder search becomes the plain go at ponderhit, which works it out then.
+    go.mode = request.ponder ? GoMode::PONDER : plain_mode(front, request, out);
     set_deadline(front);
     start_search(front, EMPTY_CLOCK, out);
 }
@@ -519,7 +519,6 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             break;
         case EngineLineKind::VALUE:
             if (go.engine_searching) {
-                go.value_seen = true;
                 go.value = seen.value;
                 go.ply = seen.ply;
             }
@@ -528,7 +527,7 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             if (go.engine_searching) {
                 go.engine_searching = false;
                 front.engine_moves.push_back(seen.move);
-                go.best = {true, seen.move, go.value, go.ply};
+                go.best = {true, seen.move, go.ply};
                 // The engine does not say how many nodes it searched, so the
                 // count is 0; some interfaces (ChessX) show no line without one.
                 out.to_gui.push_back("info depth " + std::to_string(go.ply) + " score " + uci_score(go.value, go.ply) +

@@ -4,7 +4,7 @@
 // fresh engine and when to look again at the clock. uci_main.cpp runs it
 // against real pipes; the tests run it against scripts.
 //
-// The engine reads nothing while it searches, has no depth limit and can
+// The engine reads nothing while it searches, cannot be told a depth and can
 // play only from the initial position. So every UCI search is built from
 // whole engine searches: the engine is set up in force mode on the position
 // (the moves it has not seen yet, or a new game and all of them), given a
@@ -41,7 +41,6 @@ enum class GoMode { CLOCK, MOVETIME, DEPTH, INFINITE, PONDER };
 struct FinishedSearch {
     bool have = false;
     std::string move;
-    int value = 0;
     int ply = 0;
 };
 
@@ -59,8 +58,7 @@ struct GoState {
     std::int64_t next_share = 0;  // DEPTH, INFINITE: time for the move of the next search, ms
     int searches = 0;            // engine searches started
     bool engine_searching = false;
-    bool value_seen = false;     // the running search's value line
-    int value = 0;
+    int value = 0;               // the running search's value line
     int ply = 0;
     FinishedSearch best;         // the last finished search
     bool no_move = false;        // the engine has no move in this position

@@ -187,6 +187,20 @@ TEST(UciFrontScript, StopAnswersTheLastFinishedSearchAndRestartsTheEngine) {
     EXPECT_EQ(fresh.to_engine, (Lines{"force", "e2e4", s.front.sync_word}));
 }
 
+// A ponder search is an analysis until ponderhit turns it into its plain
+// go: what the front says about that go's limits comes then, once.
+TEST(UciFrontScript, APonderSearchSaysItsLimitsOnceAtPonderhit) {
+    Script s;
+    s.sync();
+    s.gui("position startpos");
+    EXPECT_TRUE(s.gui("go ponder mate 7").to_gui.empty());
+    s.engine("Value = 0 (ply = 2)");
+    s.engine("move e2e4");
+    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 nodes 0 pv e2e4"}));
+    EXPECT_EQ(s.gui("ponderhit").to_gui, (Lines{"info string Vidro does not look for mates alone; go mate is searched as go depth 10",
+                                               "info string Vidro searches at most 10 plies"}));
+}
+
 TEST(UciFrontScript, MovetimeIsAnsweredAtItsDeadline) {
     Script s;
     s.sync();
