@@ -82,12 +82,14 @@ std::vector<Placement> placements_along(const std::vector<std::string>& moves) {
     return after;
 }
 
+// A move leaves its from square empty and its to square occupied, so only
+// those pairs are tried.
 std::string move_between(const Placement& before, const Placement& after, bool white_moves) {
     for (int from = 0; from < 64; ++from) {
         const char piece = before[static_cast<std::size_t>(from)];
-        if (piece == '.' || is_white(piece) != white_moves) continue;
+        if (piece == '.' || is_white(piece) != white_moves || after[static_cast<std::size_t>(from)] != '.') continue;
         for (int to = 0; to < 64; ++to) {
-            if (to == from) continue;
+            if (to == from || after[static_cast<std::size_t>(to)] == '.') continue;
             const std::string move = square_name(from) + square_name(to);
             const bool promotes = (piece == 'P' && to < 8) || (piece == 'p' && to >= 56);
             for (const char* letter : promotes ? std::vector<const char*>{"q", "r", "b", "n"}

@@ -74,8 +74,8 @@ void read_interface(EventQueue& queue) {
     post(queue, {Source::GUI_END, 0, ""});
 }
 
-// Cuts the engine's output into lines; a carriage return before the line end
-// (the Windows engine's) goes.
+// Cuts the engine's output into lines (the reading of a line drops the
+// Windows engine's carriage return).
 void read_engine(EventQueue& queue, ChildProcess child, int generation) {
     std::string partial;
     char buffer[4096];
@@ -85,9 +85,7 @@ void read_engine(EventQueue& queue, ChildProcess child, int generation) {
         partial.append(buffer, got);
         std::size_t end;
         while ((end = partial.find('\n')) != std::string::npos) {
-            std::string line = partial.substr(0, end);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            post(queue, {Source::ENGINE_LINE, generation, std::move(line)});
+            post(queue, {Source::ENGINE_LINE, generation, partial.substr(0, end)});
             partial.erase(0, end + 1);
         }
     }
@@ -101,6 +99,12 @@ struct Engine {
     bool running = false;
 };
 
+// A thread that ends a replaced engine, and whether it is done.
+struct Retiring {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
 // The engine that plays, and a spare one started ahead: a fresh engine is
 // wanted right after a search was cut short, when the interface is waiting,
 // and starting a program can take long (half a second under Wine, in the
@@ -108,12 +112,6 @@ struct Engine {
 // and only one program is ever being started at a time: on Windows a child
 // inherits the handles that are inheritable while it is created, and must
 // not get another child's pipes.
-// A thread that ends a replaced engine, and whether it is done.
-struct Retiring {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-};
-
 struct Engines {
     std::string program;
     Engine current;
@@ -223,7 +221,10 @@ bool carry_out(Front& front, FrontOutput& out, Engines& engines, EventQueue& que
         if (out.quit) {
             collect_spare(engines, queue);
             end_engine(engines.spare, 0);
-            end_engine(engine, QUIT_WAIT_MS);
+            // A searching engine was not told to quit (it reads nothing
+            // until its move): it is ended at once.
+            const bool told_to_quit = !out.to_engine.empty() && out.to_engine.back() == "quit";
+            end_engine(engine, told_to_quit ? QUIT_WAIT_MS : 0);
             for (Retiring& r : engines.retiring) r.thread.join();
             return false;
         }
