@@ -16,7 +16,7 @@ const STOP_LIMIT_MS = 500;
 
 export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack = 0 }) {
   const stats = {
-    games: 0, engineMoves: 0, illegal: 0, lateMoves: 0, longestStopMs: 0, mostOverMs: -Infinity, kinds: {}, results: {},
+    games: 0, engineMoves: 0, longestStopMs: 0, mostOverMs: -Infinity, kinds: {}, results: {},
   };
   const moveText = (m) => m.from + m.to + (m.promotion ?? '');
   let chess = null;
@@ -92,10 +92,8 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack =
     const took = Date.now() - sent;
     stats.kinds[kind] = (stats.kinds[kind] ?? 0) + 1;
     if (kind === 'clock' || kind === 'movetime') stats.mostOverMs = Math.max(stats.mostOverMs, took - limitMs);
-    if ((kind === 'clock' || kind === 'movetime') && took > limitMs + slack) {
-      stats.lateMoves += 1;
+    if ((kind === 'clock' || kind === 'movetime') && took > limitMs + slack)
       fail(`${kind}: the move came after ${took} ms, the limit was ${limitMs} ms`);
-    }
     let last = null;
     for (const line of answer.seen) {
       if (line.startsWith('info string')) continue;
@@ -106,10 +104,7 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack =
     const best = answer.line.slice('bestmove '.length);
     const legal = chess.moves({ verbose: true });
     const chosen = legal.find((mv) => moveText(mv) === best);
-    if (!chosen) {
-      stats.illegal += 1;
-      fail(`bestmove "${best}" is not legal (legal: ${legal.map(moveText).join(' ')})`);
-    }
+    if (!chosen) fail(`bestmove "${best}" is not legal (legal: ${legal.map(moveText).join(' ')})`);
     if (last !== best) fail(`the last info line's move is ${last}, bestmove ${best}`);
     chess.move({ from: chosen.from, to: chosen.to, promotion: chosen.promotion });
     stats.engineMoves += 1;
