@@ -133,9 +133,15 @@ void play_on_board(Board** board_access, int* side, const Move& move) {
 // as the game can go on from the position it leaves: the mover's king must
 // not be capturable, the opponent's king must not be the piece taken, and
 // the target must not hold one of the mover's own pieces, which would leave
-// two pieces on one square, a board no game of chess can reach.
+// two pieces on one square, a board no game of chess can reach. Castling
+// puts its rook down too and takes nothing: the squares of both king and
+// rook must be empty.
 bool game_can_go_on_after(const Move& move, const Board& b, int side) {
     if (move.to & b.all_pieces[side]) return false;
+    if (move.type & CASTLING_MOVE) {
+        const bitboard landing = move.to | square[castling_rook(get_first_bitpos(move.to)).to];
+        if (landing & (b.all_pieces[WHITE] | b.all_pieces[BLACK])) return false;
+    }
     if (move.to & b.pieces[opponent_of(side)][KING]) return false;
     Board after;
     makemove(b, after, side, move, 0);

@@ -103,12 +103,10 @@ void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
     if (move.piece == KING) out.castling_status[colour] &= ~(LONG_CASTLING_OK | SHORT_CASTLING_OK);
 
     if (move.type & CASTLING_MOVE) {
-        const bool short_side = to_sq == 62 || to_sq == 6;
-        const int rook_from = short_side ? to_sq + 1 : to_sq - 2;
-        const int rook_to = short_side ? to_sq - 1 : to_sq + 1;
-        out.pieces[colour][ROOK] = (out.pieces[colour][ROOK] & ~square[rook_from]) | square[rook_to];
-        clear_occupancy(out, colour, rook_from);
-        set_occupancy(out, colour, rook_to);
+        const CastlingRook rook = castling_rook(to_sq);
+        out.pieces[colour][ROOK] = (out.pieces[colour][ROOK] & ~square[rook.from]) | square[rook.to];
+        clear_occupancy(out, colour, rook.from);
+        set_occupancy(out, colour, rook.to);
         out.castling_status[colour] = CASTLED;
     }
 }

@@ -10,6 +10,17 @@
 // bonus is added to the mover's capture_bonus on a capture or a promotion.
 void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
 
+// The rook's squares in a castling whose king goes to king_to: from the
+// corner on that side to the square the king passes over.
+struct CastlingRook {
+    int from;
+    int to;
+};
+inline CastlingRook castling_rook(int king_to) {
+    const bool short_side = king_to == 62 || king_to == 6;
+    return short_side ? CastlingRook{king_to + 1, king_to - 1} : CastlingRook{king_to - 2, king_to + 1};
+}
+
 // Makes colour's capture move (en passant and a capturing promotion
 // included) in b itself, or takes it back: a second call with the same
 // arguments restores b exactly. victim is the kind of the captured piece.

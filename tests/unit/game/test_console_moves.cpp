@@ -90,7 +90,8 @@ TEST_F(ConsoleMoves, AMoveThatIgnoresACheckIsRefusedAndOthersArePlayedAsTyped) {
 }
 
 // A move onto a square that holds one of the mover's own pieces would leave
-// two pieces on one square: refused like the moves above, whatever the
+// two pieces on one square, and so would castling onto an occupied square,
+// the king's or the rook's: refused like the moves above, whatever the
 // pieces and however the move is written.
 TEST_F(ConsoleMoves, AMoveOntoOnesOwnPieceIsRefused) {
     struct Case {
@@ -106,6 +107,12 @@ TEST_F(ConsoleMoves, AMoveOntoOnesOwnPieceIsRefused) {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1h1"},        // the king onto its rook
         {"1N2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},       // a promotion onto its own knight
         {"4k3/3nn3/8/8/8/8/8/4K3 b - - 0 1", "d7e7"},        // Black too
+        // Castling whose rook would land on a piece, or whose king would
+        // land on an opposing one without taking it.
+        {"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 1 2", "e1g1"},  // the rook onto its bishop
+        {"4k3/8/8/8/8/8/8/R2QK3 w Q - 0 1", "e1c1"},                             // the rook onto its queen
+        {"4k3/8/8/8/8/8/8/4K1nR w K - 0 1", "e1g1"},                             // the king onto a knight
+        {"rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 2 2", "e8g8"},  // Black's rook onto its bishop
     };
     ASSERT_EQ(xboard_mode, 0);
     for (const Case& c : cases) {
