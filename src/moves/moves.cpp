@@ -29,15 +29,10 @@ inline void set_occupancy(Board& b, int colour, int q) {
 
 // out = in, member by member: copies of 48 bytes or less are made in
 // registers in WebAssembly too, where a copy of the whole record is a call
-// of memory.copy.
-constexpr std::size_t COPIED_BYTES = sizeof(Board::pieces) + sizeof(Board::all_pieces) + sizeof(Board::rot90_pieces) +
-                                     sizeof(Board::rotNE_pieces) + sizeof(Board::rotNW_pieces) +
-                                     sizeof(Board::castling_status) + sizeof(Board::capture_bonus) +
-                                     sizeof(Board::plies_to_draw);
-static_assert((COPIED_BYTES + alignof(Board) - 1) / alignof(Board) * alignof(Board) == sizeof(Board),
-              "copy_position must copy every member of Board");
-
+// of memory.copy. The binding names Board's eight members: a ninth, which
+// copy_position would not copy, stops the compilation here.
 inline void copy_position(const Board& in, Board& out) {
+    [[maybe_unused]] const auto& [pieces, all, rot90, rotNE, rotNW, castling, bonus, plies] = in;
     out.pieces[WHITE] = in.pieces[WHITE];
     out.pieces[BLACK] = in.pieces[BLACK];
     out.all_pieces = in.all_pieces;
