@@ -139,7 +139,6 @@ inline bool add_pawns(const Board& b, int movenum, bitboard opposing_king, Piece
     const bitboard enemy = b.all_pieces[opponent_of(colour)];
     constexpr bool white = colour == WHITE;
     const PawnSteps steps = pawn_steps(pawns, colour, ~(b.all_pieces[WHITE] | b.all_pieces[BLACK]));
-    constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
     // Every square some pawn attacks: one step forward and one file aside,
     // without wrapping round the board's edge.
     constexpr bitboard FILE_A = 0x0101010101010101ULL;

@@ -97,6 +97,10 @@ inline Move entry_move(const Board& b, int colour, const PieceMoves& entry, int 
 // history entry movenum - 1 is read as the last move, for en passant.
 int generate_moves_ny(const Board& b, int colour, int movenum, PieceMoves* list, int& count);
 
+// The first and last ranks. A pawn there is reported by the generator,
+// before any move.
+constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
+
 // generate_moves_ny in its two halves, for a search that may not need the
 // second: the pawns' entries, then those of the other pieces. Each appends
 // to list from count on and returns false, at once, when a piece reaches

@@ -273,8 +273,7 @@ inline Leaf one_move(LastPly& n, const PieceMoves& entry, int from_sq, bitboard 
     // counter and change only the material and the bonus.
     if (count_unmade_leaf()) return Leaf::ABORTED;
     if (captures) return fold(n, score_after_capture(n.static_score, colour, root_colour, victim, promotes, 1));
-    if (promotes) return fold(n, score_after_promotion(n.static_score, colour, root_colour, 1));
-    return fold(n, quiet_leaf_score(n.position, move.piece, n.static_score));
+    return fold(n, score_after_promotion(n.static_score, colour, root_colour, 1));
 }
 
 // The moves of entry onto the squares of rest, which one pass tries.
@@ -366,10 +365,6 @@ inline int leaf_outcome(LastPly& n, Leaf leaf) {
     return finish(n, 0);
 }
 
-// A pawn on its first or last rank is reported by the generator, before
-// any move; such a position takes the generator's path from the start.
-constexpr bitboard EDGE_RANKS = 0xFF000000000000FFULL;
-
 int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     const int colour = node.colour;
     Board& position = *node.b;
@@ -379,7 +374,9 @@ int search_last_ply(const Node& node, int alpha, int beta, int static_score) {
     PieceMoves list[MOVE_LIST_SIZE];
     int count = 0;
     // The generator's verdict that the opposing king can be taken, which
-    // in_check gives just as well before any move is generated.
+    // in_check gives just as well before any move is generated. A pawn on
+    // an edge rank, which the generator reports before any move, takes the
+    // generator's path from the start.
     const bool list_first = (position.pieces[colour][PAWN] & EDGE_RANKS) != 0;
     if (list_first) {
         if (generate_moves_ny(position, colour, node.movenum, list, count) != 0) return ILLEGAL_MOVE_SCORE;
