@@ -4,8 +4,9 @@
 // Checked against eval of the position the capture makes, on every capture
 // of the search suite's positions and of thousands of random playouts, for
 // both root colours, with the bonus of the quiescence search (0), of the
-// last full ply (1) and of the ply above it (2), which hands the score down. A promotion that captures nothing, which the last full
-// ply scores without making it, is checked the same way.
+// last full ply (1) and of the ply above it (2), which hands the score
+// down. A promotion that captures nothing, which the last full ply scores
+// without making it, is checked the same way.
 #include <gtest/gtest.h>
 
 #include <vector>
