@@ -510,6 +510,39 @@ test('take-back: the last move pair goes, the engine is set up anew with new, fo
   assert.deepEqual(sans(), ['e4', 'e5'])
 })
 
+// 110 plies, the last 99 without a capture or a pawn move and with no
+// position twice: White, the person, moves to the fifty-move point.
+const NINETY_NINE_QUIET = coordinates('e2e4 e7e5 d2d4 d7d5 c2c4 c7c6 b2b3 b7b6 g2g3 g7g6 a2a3 b8a6 b1c3 d8c7 f1e2 c7b7 ' +
+  'c3b5 c8d7 d1c2 a6b8 c1b2 b7c7 b2c3 c7d6 c3a5 e8e7 a1d1 d7c8 e1d2 d6c5 d1c1 g8h6 c2d3 b8a6 e2d1 h6g4 d3c2 c8d7 a5c3 ' +
+  'a8c8 c1b1 d7e8 c3b2 c8c7 c2d3 f8g7 d1e2 h8g8 b1d1 g4f6 d2e3 e7d8 d1c1 c7e7 c1c2 e7e6 c2c1 d8d7 d3d1 a6b4 e2h5 g7h8 ' +
+  'd1e1 g8f8 h5f3 h8g7 b5c3 f8h8 e3e2 f6g4 e1d1 d7c7 c3b1 e6e7 d1e1 g7h6 b2c3 e7e6 c1d1 e6f6 c3b2 g4e3 d1c1 h8g8 f3h5 ' +
+  'c7d8 b1d2 h6f8 h5f3 e3c2 g1h3 d8d7 b2c3 f8h6 c3a1 h6e3 d2f1 d7e7 f1d2 g8g7 e2d1 e7f8 f3h5 b4d3 h5f3 f8g8 h3f4 d3b4 ' +
+  'f4h5 g8f8')
+
+// Resumed in force mode, the person's move completes the fifty moves: the
+// engine, told to go, plays on when it declines the draw, and when it
+// claims first the game ends drawn and the next game has a fresh engine.
+test('a resumed game reaching the fifty-move point with the person\'s move: the engine is told to go', () => {
+  for (const answer of ['move f8g8', '1/2-1/2 {50 move rule}']) {
+    engine = new RecordingEngine()
+    view = recordingView()
+    game = new Game({ engine, view, now: () => time, storage })
+    const saved = { version: 1, colour: 'w', timeControl: 'none', level: 1, moves: NINETY_NINE_QUIET, clock: null, result: null }
+    assert.equal(game.resume(saved), true)
+    play('h5', 'f4')
+    assert.deepEqual(engine.sent.slice(-2), ['h5f4', 'go'])
+    game.engineLine(answer)
+    if (answer.startsWith('move')) {
+      assert.equal(sans().length, 112)
+      assert.deepEqual(view.shown.allowMoves, ['w'])
+    } else {
+      assert.deepEqual(view.shown.result[0], { result: '1/2-1/2', reason: '50 move rule' })
+      start('w')
+      assert.equal(engine.starts, 2, 'the engine still thinking about its go is not kept')
+    }
+  }
+})
+
 test('the game is kept as it goes and resumed after a reload, with a fresh engine on its moves', () => {
   start('b', '40/5', 3)
   time = 1_000

@@ -49,6 +49,9 @@ export class Game {
     this.engineThinking = false
     // The engine is in force mode: it records moves without answering.
     this.forced = false
+    // The engine was told to go at the fifty-move point, where it may claim
+    // the draw first: after a claim it still thinks about that go.
+    this.goAfterClaim = false
     // When the engine, asked for a move, is taken for gone.
     this.askedAt = 0
     this.deadline = null
@@ -137,6 +140,7 @@ export class Game {
   connect() {
     if (this.engineThinking) this.engine.terminate()
     this.engineThinking = false
+    this.goAfterClaim = false
     if (!this.engine.running) {
       if (!this.engine.start()) return false
       this.engine.send('xboard')
@@ -222,8 +226,12 @@ export class Game {
     this.sendClocks()
     this.engine.send(coordinateMove(move))
     // In force mode the engine takes the move and is then told to answer,
-    // unless the move ended the game: the engine says so by itself.
-    if (this.forced && !this.chess.isGameOver()) {
+    // unless the move gave mate or stalemate: the engine says so by itself.
+    // At the fifty-move point it claims the draw by itself when it is not
+    // ahead, but plays on only when told to go, as it would have without
+    // force mode; so it is told, and a claim may come before it thinks.
+    if (this.forced && !this.chess.isCheckmate() && !this.chess.isStalemate()) {
+      this.goAfterClaim = this.chess.isDrawByFiftyMoves()
       this.engine.send('go')
       this.forced = false
     }
@@ -278,7 +286,10 @@ export class Game {
   engineLine(text) {
     const line = parseEngineLine(text)
     if (line === null || this.phase === 'idle') return
-    if (line.kind === 'move' || line.kind === 'result') this.engineThinking = false
+    // A claim made before a go the engine was sent leaves it thinking (see
+    // personMove): only its move ends that.
+    if (line.kind === 'move' || (line.kind === 'result' && !this.goAfterClaim)) this.engineThinking = false
+    if (line.kind === 'move') this.goAfterClaim = false
     // After the end of a game (a flag fell while the engine thought) the
     // engine's last words about it are of no use.
     if (this.phase === 'over' || this.phase === 'failed') return
