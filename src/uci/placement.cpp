@@ -6,6 +6,9 @@ namespace {
 
 constexpr std::string_view INITIAL_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
+constexpr int E8 = 4;
+constexpr int E1 = 60;
+
 int square_of(std::string_view text) { return 8 * ('8' - text[1]) + (text[0] - 'a'); }
 
 std::string square_name(int square) {
@@ -52,7 +55,10 @@ void make_placement_move(Placement& p, std::string_view move) {
     const char piece = p[static_cast<std::size_t>(from)];
     const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(piece)));
     const bool white = is_white(piece);
-    if (kind == 'k' && (to - from == 2 || from - to == 2)) {
+    // Only a king on its own square castles: move_between tries a king's
+    // two squares along the rank from anywhere, and from c8 or f1 the
+    // rook's corner would lie off the board.
+    if (kind == 'k' && from == (white ? E1 : E8) && (to - from == 2 || from - to == 2)) {
         // The rook jumps over the king.
         const int rook_from = to > from ? from + 3 : from - 4;
         const int rook_to = to > from ? from + 1 : from - 1;

@@ -22,7 +22,7 @@ Placement initial_placement();
 bool read_placement(std::string_view field, Placement& placement);
 
 // Makes a move in coordinate notation as it is made on a board: a king's
-// two-square step castles, a pawn's diagonal step to an empty square takes
+// two-square step from e1 or e8 castles, a pawn's diagonal step to an empty square takes
 // en passant, a fifth letter promotes.
 void make_placement_move(Placement& placement, std::string_view move);
 

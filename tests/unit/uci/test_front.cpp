@@ -65,6 +65,12 @@ TEST(UciPlacement, TheMoveBetweenTwoPositions) {
         {"d2d4 d7d5 c1f4 b8c6 d1d2 c8f5 b1c3 d8d7", "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", false,
          "e8c8"},
         {"", "rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR", true, ""},  // two moves on
+        // A king that walked off its square steps along the rank with a
+        // piece two squares beside it: its two-square step is tried too and
+        // must not castle (the rook's corner lies off the board).
+        {"e2e4 d7d6 d2d4 c8e6 g1f3 d8d7 b1c3 e8d8 f1e2 d8c8 e1g1",
+         "rn1k1bnr/pppqpppp/3pb3/8/3PP3/2N2N2/PPP1BPPP/R1BQ1RK1", false, "c8d8"},
+        {"e2e3 a7a6 f1e2 a6a5 g1f3 a5a4 e1f1 a4a3", "rnbqkbnr/2pppppp/1p6/8/8/p3PN2/PPPPBPPP/RNBQ2KR", true, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> moves;
