@@ -1,5 +1,6 @@
 #include "uci/uci_command.h"
 
+#include <algorithm>
 #include <charconv>
 
 std::vector<std::string_view> split_words(std::string_view line) {
@@ -132,7 +133,7 @@ GoRequest read_go(const std::vector<std::string_view>& words) {
             known = true;
             std::int64_t value = 0;
             if (i + 1 < words.size() && read_number(words[i + 1], value)) {
-                go.*f.value = value;
+                go.*f.value = std::clamp(value, -LARGEST_GO_FIGURE, LARGEST_GO_FIGURE);
                 ++i;
             } else if (go.problem.empty()) {
                 go.problem = "\"" + std::string(word) + "\" without a number";

@@ -33,6 +33,10 @@ bool is_move_text(std::string_view text);
 std::string engine_move_text(std::string_view text);
 
 constexpr std::int64_t NOT_GIVEN = -1;
+// A go figure beyond this, either way, is read as this: a trillion
+// milliseconds are 31 years, and far more plies or nodes than any search, so
+// the front's sums and products of times stay within their type.
+constexpr std::int64_t LARGEST_GO_FIGURE = 1'000'000'000'000;
 
 struct GoRequest {
     std::int64_t wtime = NOT_GIVEN, btime = NOT_GIVEN;  // milliseconds

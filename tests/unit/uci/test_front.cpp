@@ -95,6 +95,11 @@ TEST(UciCommand, GoLimits) {
     EXPECT_EQ(read_go(split_words("go depth x")).depth, NOT_GIVEN);
     EXPECT_FALSE(read_go(split_words("go depth x")).problem.empty());
     EXPECT_FALSE(read_go(split_words("go sideways")).problem.empty());
+    const GoRequest huge =
+        read_go(split_words("go wtime 9223372036854775807 btime -9223372036854775808 mate 4611686018427387904"));
+    EXPECT_EQ(huge.wtime, LARGEST_GO_FIGURE);
+    EXPECT_EQ(huge.btime, -LARGEST_GO_FIGURE);
+    EXPECT_EQ(huge.mate, LARGEST_GO_FIGURE);
 }
 
 // Drives a Front as the driver does; the engine's answers are given by hand.
@@ -207,21 +212,38 @@ TEST(UciFrontScript, APonderSearchSaysItsLimitsOnceAtPonderhit) {
                                                "info string Vidro searches at most 10 plies"}));
 }
 
+// A movetime search is answered at the movetime less what is kept back; the
+// largest movetime too, searched on the longest clock (the go's start plus
+// that movetime once overflowed, which left the search no deadline).
 TEST(UciFrontScript, MovetimeIsAnsweredAtItsDeadline) {
-    Script s;
-    s.sync();
-    s.gui("position startpos");
-    s.gui("go movetime 1000");
-    s.engine("Value = 0 (ply = 2)");
-    s.engine("move e2e4");
-    // The engine's clock that makes its share at move 1 (37 moves) about
-    // the 970 ms left.
-    EXPECT_EQ(s.out.to_engine, (Lines{"new", "force", "time 3589", "otim 3589", "go"}));
-    s.now += 900;
-    EXPECT_TRUE(s.tick().to_gui.empty());
-    s.now += 100;
-    EXPECT_EQ(s.tick().to_gui, (Lines{"bestmove e2e4"}));
-    EXPECT_TRUE(s.out.start_engine);
+    struct Case {
+        const char* go;
+        const char* clock;         // the engine's clock for the second search
+        std::int64_t answer_after;  // the movetime less what is kept back
+    };
+    const Case cases[] = {
+        // The engine's clock that makes its share at move 1 (37 moves) about
+        // the 970 ms left.
+        {"go movetime 1000", "3589", 970},
+        {"go movetime 9223372036854775807", "200000000", LARGEST_GO_FIGURE - 30},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.sync();
+        s.gui("position startpos");
+        s.gui(c.go);
+        const std::int64_t started = s.now;
+        s.engine("Value = 0 (ply = 2)");
+        s.engine("move e2e4");
+        EXPECT_EQ(s.out.to_engine, (Lines{"new", "force", std::string("time ") + c.clock,
+                                          std::string("otim ") + c.clock, "go"}))
+            << c.go;
+        s.now = started + c.answer_after - 1;
+        EXPECT_TRUE(s.tick().to_gui.empty()) << c.go;
+        s.now += 1;
+        EXPECT_EQ(s.tick().to_gui, (Lines{"bestmove e2e4"})) << c.go;
+        EXPECT_TRUE(s.out.start_engine) << c.go;
+    }
 }
 
 TEST(UciFrontScript, AVanishedEngineIsReportedAndReplacedWhenNeeded) {
