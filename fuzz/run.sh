@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Fuzzes the whole program on standard input with AFL++, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; or, with FUZZ_TARGET=uci,
+# the UCI front's translator, both sides of its conversation and its clock
+# read from standard input (fuzz/uci_front_input.cpp).
 #
 #   make fuzz                      # 600 s, three fuzzers
 #   FUZZ_SECONDS=1800 make fuzz    # longer
+#   FUZZ_TARGET=uci make fuzz      # the UCI front
 #
 # Settings (environment):
+#   FUZZ_TARGET   vidro (the default) or uci
 #   FUZZ_SECONDS  how long each fuzzer runs after its start-up, default 600
 #   FUZZ_JOBS     number of fuzzer processes, 1 to 3, default 3
 #   FUZZ_TIMEOUT  time limit of one execution in ms, default 2000
 #   FUZZ_BUILD    build directory, default build-fuzz
-#   FUZZ_OUT      findings directory, default FUZZ_BUILD/findings; a run
-#                 on an existing one resumes it
-#   FUZZ_SEEDS    directory of first inputs, default fuzz/seeds
+#   FUZZ_OUT      findings directory, default FUZZ_BUILD/findings (for uci
+#                 FUZZ_BUILD/findings-uci); a run on an existing one resumes it
+#   FUZZ_SEEDS    directory of first inputs, default fuzz/seeds (for uci
+#                 fuzz/uci-seeds)
 #   FUZZ_CLOCK    seconds that the program's clock advances at each reading,
-#                 default 0.5 (needs libfaketime); "real" for the real clock
+#                 default 0.5 (needs libfaketime); "real" for the real clock;
+#                 the UCI front's input brings its own clock
 #
 # The engine thinks for a share of its clock on every move and reads the
 # clock after each search iteration; the clocks start at five minutes, so at
@@ -43,9 +49,24 @@ seconds=${FUZZ_SECONDS:-600}
 jobs=${FUZZ_JOBS:-3}
 timeout_ms=${FUZZ_TIMEOUT:-2000}
 build=${FUZZ_BUILD:-$root/build-fuzz}
-out=${FUZZ_OUT:-$build/findings}
-seeds=${FUZZ_SEEDS:-$root/fuzz/seeds}
-clock=${FUZZ_CLOCK:-0.5}
+case ${FUZZ_TARGET:-vidro} in
+    vidro)
+        program=vidro options=() dict=vidro.dict
+        out=${FUZZ_OUT:-$build/findings}
+        seeds=${FUZZ_SEEDS:-$root/fuzz/seeds}
+        clock=${FUZZ_CLOCK:-0.5}
+        ;;
+    uci)
+        program=vidro-uci-fuzz options=(-DVIDRO_FUZZ_UCI=ON) dict=uci.dict
+        out=${FUZZ_OUT:-$build/findings-uci}
+        seeds=${FUZZ_SEEDS:-$root/fuzz/uci-seeds}
+        clock=real
+        ;;
+    *)
+        echo "FUZZ_TARGET is vidro or uci, not $FUZZ_TARGET" >&2
+        exit 1
+        ;;
+esac
 
 (( jobs < 1 )) && jobs=1
 (( jobs > 3 )) && jobs=3
@@ -75,9 +96,9 @@ echo "== building with $compiler in $build"
 mkdir -p "$build"
 export AFL_QUIET=1
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVIDRO_SANITIZE=ON -DVIDRO_TESTS=OFF -DVIDRO_BENCH=OFF > "$build/fuzz-cmake.log" 2>&1 \
+      -DVIDRO_SANITIZE=ON -DVIDRO_TESTS=OFF -DVIDRO_BENCH=OFF "${options[@]}" > "$build/fuzz-cmake.log" 2>&1 \
     || { cat "$build/fuzz-cmake.log" >&2; exit 1; }
-cmake --build "$build" -j 4 --target vidro > "$build/fuzz-build.log" 2>&1 \
+cmake --build "$build" -j 4 --target "$program" > "$build/fuzz-build.log" 2>&1 \
     || { cat "$build/fuzz-build.log" >&2; exit 1; }
 unset AFL_QUIET
 
@@ -115,11 +136,12 @@ stop() {
 trap stop INT TERM
 
 cd "$work"
-echo "== fuzzing for $seconds s with $jobs fuzzer(s), limit $timeout_ms ms, clock step $clock s, findings in $out"
+[[ $clock == real ]] && pace="the real clock" || pace="clock step $clock s"
+echo "== fuzzing $program for $seconds s with $jobs fuzzer(s), limit $timeout_ms ms, $pace, findings in $out"
 for (( i = 0; i < jobs; i++ )); do
     if (( i == 0 )); then role=(-M main); else role=(-S "second$i"); fi
-    afl-fuzz "${role[@]}" -i "$seeds" -o "$out" -x "$root/fuzz/vidro.dict" \
-             -t "$timeout_ms" -m none -V "$seconds" -- "$build/vidro" \
+    afl-fuzz "${role[@]}" -i "$seeds" -o "$out" -x "$root/fuzz/$dict" \
+             -t "$timeout_ms" -m none -V "$seconds" -- "$build/$program" \
              > "$out/${role[1]}.log" 2>&1 &
     pids+=($!)
 done

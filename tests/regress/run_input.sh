@@ -1,5 +1,6 @@
 #!/bin/sh
-# Feeds one input file to vidro on standard input, in a scratch directory.
+# Feeds one input file to vidro (or to the UCI front's fuzzing harness) on
+# standard input, in a scratch directory.
 # Usage: run_input.sh VIDRO INPUT WORKDIR [STATUS]
 # Passes when the program ends by itself with status 0, or with status 1
 # after one of its own fatal messages, and no sanitizer has reported
