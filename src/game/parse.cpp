@@ -135,11 +135,15 @@ void play_on_board(Board** board_access, int* side, const Move& move) {
 // the target must not hold one of the mover's own pieces, which would leave
 // two pieces on one square, a board no game of chess can reach. Castling
 // puts its rook down too and takes nothing: the squares of both king and
-// rook must be empty.
+// rook must be empty, and the rook must be there: a corner without the
+// mover's rook would have one appear from nothing beside the king, and a
+// knight or bishop standing in the corner would lose its occupancy bits.
 bool game_can_go_on_after(const Move& move, const Board& b, int side) {
     if (move.to & b.all_pieces[side]) return false;
     if (move.type & CASTLING_MOVE) {
-        const bitboard landing = move.to | square[castling_rook(get_first_bitpos(move.to)).to];
+        const CastlingRook rook = castling_rook(get_first_bitpos(move.to));
+        if (!(b.pieces[side][ROOK] & square[rook.from])) return false;
+        const bitboard landing = move.to | square[rook.to];
         if (landing & (b.all_pieces[WHITE] | b.all_pieces[BLACK])) return false;
     }
     if (move.to & b.pieces[opponent_of(side)][KING]) return false;
