@@ -94,8 +94,8 @@ void place_piece(Board& b, int colour, int kind, int s) {
     b.rotNW_pieces[colour] |= bits.rotNW;
 }
 
-const char* read_fen(const char* text, SetUp& out) {
-    out = SetUp{};
+const char* read_fen(const char* text, GivenPosition& out) {
+    out = GivenPosition{};
     out.passant_square = -1;
     const char* p = skip_blanks(text);
     if (const char* fault = read_placement(p, out.position)) return fault;

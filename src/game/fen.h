@@ -9,7 +9,7 @@
 #include "board/bitboards.h"
 
 // A position to play from, as a FEN gives it.
-struct SetUp {
+struct GivenPosition {
     Board position;
     int side;              // WHITE or BLACK to move
     int passant_square;    // the square a pawn has just passed over, or -1
@@ -24,7 +24,7 @@ constexpr int LARGEST_FEN_FIGURE = 9999;
 // Reads the six fields of a FEN (the last two may be missing: half-move
 // clock 0, move 1; move number 0 counts as 1). Returns nullptr when the text
 // is a FEN, else why not; nothing is said about whether it can be played.
-const char* read_fen(const char* text, SetUp& out);
+const char* read_fen(const char* text, GivenPosition& out);
 
 // The FEN of the position b with colour to move at history position
 // movenum, the en-passant square read from the last move of the history.

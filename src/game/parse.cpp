@@ -349,7 +349,7 @@ void handle_move_line(const char* line, Settings& s) {
 // A position from the GUI replaces the game's when the engine can play it;
 // else one line says why and nothing changes. The log records the position
 // as the engine now has it.
-void take_position(const SetUp& setup, const char* fault, Settings& s) {
+void take_position(const GivenPosition& setup, const char* fault, Settings& s) {
     if (fault == nullptr) fault = setup_fault(setup);
     if (fault != nullptr) {
         std::printf("tellusererror Illegal position: %s\n", fault);
@@ -365,7 +365,7 @@ void take_position(const SetUp& setup, const char* fault, Settings& s) {
 }
 
 void set_board_from_fen(const char* fen, Settings& s) {
-    SetUp setup;
+    GivenPosition setup;
     const char* fault = line_was_cut ? "the line is longer than 99 characters" : read_fen(fen, setup);
     take_position(setup, fault, s);
 }
@@ -374,7 +374,7 @@ void set_board_from_fen(const char* fen, Settings& s) {
 // number and the fifty-move count of the game; it castles where kings and
 // rooks stand at home, and allows no en passant.
 void end_edit(const Editing& e, Settings& s) {
-    SetUp setup{e.board.position, s.side_to_move, -1, 0, histpos};
+    GivenPosition setup{e.board.position, s.side_to_move, -1, 0, histpos};
     setup.position.plies_to_draw = board->plies_to_draw;
     set_castling_from_placement(setup.position);
     take_position(setup, nullptr, s);

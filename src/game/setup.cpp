@@ -36,7 +36,7 @@ const char* castling_fault(const Board& b) {
     return nullptr;
 }
 
-const char* passant_fault(const SetUp& s) {
+const char* passant_fault(const GivenPosition& s) {
     if (s.passant_square < 0) return nullptr;
     const int mover = s.side == WHITE ? BLACK : WHITE;  // who made the double step
     const bitboard passed = square[s.passant_square];
@@ -52,7 +52,7 @@ const char* passant_fault(const SetUp& s) {
 
 }  // namespace
 
-const char* setup_fault(const SetUp& s) {
+const char* setup_fault(const GivenPosition& s) {
     const Board& b = s.position;
     for (int c = WHITE; c <= BLACK; ++c) {
         if (bitcount(b.pieces[c][KING]) != 1) return "a side does not have one king";
@@ -74,7 +74,7 @@ void set_castling_from_placement(Board& b) {
     }
 }
 
-void install_setup(const SetUp& s, Board* b, int* side) {
+void install_setup(const GivenPosition& s, Board* b, int* side) {
     *b = s.position;
     *side = s.side;
     // The history keeps its reserve of free entries above the new position

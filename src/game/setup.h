@@ -11,7 +11,7 @@
 // on the first or last rank, the side not to move is not in check, every
 // castling right has its king and rook at home, and an en-passant square
 // lies behind a pawn that has just made its double step.
-const char* setup_fault(const SetUp& s);
+const char* setup_fault(const GivenPosition& s);
 
 // The castling rights that the kings and rooks on their home squares allow,
 // as a position built in edit mode gets them.
@@ -20,7 +20,7 @@ void set_castling_from_placement(Board& b);
 // Makes s the game's position: the board, the side to move, and a history
 // that ends at s's move number with the double step that leaves the
 // en-passant square, or with no move at all.
-void install_setup(const SetUp& s, Board* b, int* side);
+void install_setup(const GivenPosition& s, Board* b, int* side);
 
 // A position built in edit mode, ended by ".": empty and white to begin with
 // after "#", its pieces of the colour that "c" toggles.
