@@ -189,11 +189,8 @@ inline bitboard generate_bishop_moves(const Board& b, int colour, int sq) {
 // squares a pawn of the other colour would capture from sq, and a slider's
 // line from sq stops at the first piece of either colour, which is an
 // attacker when it is a slider of that line's kind. The empty-board lines
-// reject most positions before any slider lookup. Like capturers_onto and
-// the check test, it is inlined at every call (always_inline): clang's
-// inliner otherwise keeps these out of the exchange and the depth-1 node,
-// where a call costs about as much as the lookups themselves.
-[[gnu::always_inline]] inline bool square_attacked(const Board& b, int attacker, int sq) {
+// reject most positions before any slider lookup.
+inline bool square_attacked(const Board& b, int attacker, int sq) {
     const auto& their = b.pieces[attacker];
     if ((their[PAWN] & attack.pawn[opponent_of(attacker)][sq]) | (their[KNIGHT] & attack.knight[sq]) |
         (their[KING] & attack.king[sq]))
@@ -213,8 +210,9 @@ struct Capturers {
     bitboard any;
 };
 
-// Out of line, the record would be returned through memory and each set
-// read back from there.
+// It is inlined at every call (always_inline): clang's inliner otherwise
+// keeps it out of the exchange and the depth-1 node, and the record comes
+// back through memory, each set read back from there.
 [[gnu::always_inline]] inline Capturers capturers_onto(const Board& b, int colour, int t) {
     const auto& own = b.pieces[colour];
     // The empty-board lines tell, before any slider lookup, whether a slider

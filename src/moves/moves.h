@@ -88,7 +88,10 @@ inline CastlingRook castling_rook(int king_to) {
 // square the occupancy shows empty is tested there, a pawn guarding that
 // square counting, as the castling test asks of its trial squares. A
 // position with more than one king of colour is in check when any of them
-// is attacked. Inlined at every call, as square_attacked is.
+// is attacked. It is inlined at every call (always_inline), which clang
+// does not do of itself in the exchange and the depth-1 node; square_attacked
+// is left to the compiler, as inlined into every caller it makes the busy
+// functions larger and clang's build slower.
 [[gnu::always_inline]] inline int in_check(const Board& b, int colour) {
     const int attacker = opponent_of(colour);
     for (bitboard rest = b.pieces[colour][KING]; rest != 0; rest &= rest - 1)
