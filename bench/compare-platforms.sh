@@ -47,10 +47,11 @@ signature_unchanged() {
     return 1
 }
 
-# One core for both programs: the last one this process may run on.
+# One core for both programs: BENCH_CORE, else the last one this process
+# may run on (on a shared machine, one that the others leave alone).
 core=""
 if command -v taskset >/dev/null 2>&1; then
-    core=$(taskset -pc $$ 2>/dev/null | sed 's/.*: //; s/.*[,-]//')
+    core=${BENCH_CORE:-$(taskset -pc $$ 2>/dev/null | sed 's/.*: //; s/.*[,-]//')}
 fi
 on_core() { if [[ -n $core ]]; then taskset -c "$core" "$@"; else "$@"; fi; }
 
