@@ -154,6 +154,12 @@ web_ratio() {
             return
         fi
         line=$(sed -n 's/^search suite: \([0-9]*\) nodes\/s in WebAssembly, \([0-9]*\) native.*/\2 \1/p' <<<"$out")
+        if [[ -z $line ]]; then
+            echo "WebAssembly in Chromium: make bench-web printed no speeds:" >&2
+            echo "$out" >&2
+            failed=1
+            return
+        fi
         figures+=($line)
     done
     print_ratio "search suite, nodes per second on core $core (best of $WEB_RUNS runs of make bench-web)" \
