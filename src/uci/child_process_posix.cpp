@@ -12,7 +12,12 @@
 #include <mutex>
 #include <thread>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -91,13 +96,14 @@ void on_starter(const std::function<void()>& task) {
 }
 
 // In the child, between fork and exec, only calls that are safe there.
-[[noreturn]] void become_engine(const char* program, int in, int out, pid_t parent) {
+[[noreturn]] void become_engine(const char* program, const char* folder, int in, int out, pid_t parent) {
 #if defined(__linux__)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);  // the front ended before the line above
 #else
     (void)parent;
 #endif
+    if (folder[0] != '\0' && ::chdir(folder) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     const int null_device = ::open("/dev/null", O_WRONLY);
@@ -116,9 +122,41 @@ void on_starter(const std::function<void()>& task) {
     ::_exit(127);
 }
 
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+bool is_folder_of_programs(const std::filesystem::path& folder, const std::string& program) {
+    if (same_folder(folder, std::filesystem::path(program).parent_path())) return true;
+    const char* path = std::getenv("PATH");
+    std::string rest = path != nullptr ? path : "";
+    for (std::size_t start = 0; start <= rest.size();) {
+        std::size_t end = rest.find(':', start);
+        if (end == std::string::npos) end = rest.size();
+        if (end > start && same_folder(folder, rest.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string start_child(const std::string& program, ChildProcess& child) {
+std::string engine_folder(const std::string& program) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error && ::access(here.c_str(), W_OK) == 0 && !is_folder_of_programs(here, program)) return "";
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder;
+    if (state != nullptr && state[0] == '/') folder = std::filesystem::path(state) / "vidro";
+    else if (home != nullptr && home[0] == '/') folder = std::filesystem::path(home) / ".local" / "state" / "vidro";
+    else return "";
+    std::filesystem::create_directories(folder, error);
+    return ::access(folder.c_str(), W_OK) == 0 ? folder.string() : "";
+}
+
+std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return describe_error("pipe", errno);
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -138,7 +176,7 @@ std::string start_child(const std::string& program, ChildProcess& child) {
     const pid_t parent = ::getpid();
     on_starter([&] {
         pid = ::fork();
-        if (pid == 0) become_engine(program.c_str(), in[0], out[1], parent);
+        if (pid == 0) become_engine(program.c_str(), folder.c_str(), in[0], out[1], parent);
         if (pid < 0) error = errno;
     });
     ::close(in[0]);

@@ -2,6 +2,7 @@
 // inherits its own three handles and no other (not this program's standard
 // streams, not another engine's pipes), and it belongs to a job that ends
 // it when this program ends, however that happens.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,7 +64,28 @@ void close(HANDLE& h) {
 
 }  // namespace
 
-std::string start_child(const std::string& program, ChildProcess& child) {
+std::string engine_folder(const std::string& program) {
+    char here[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(MAX_PATH, here);
+    std::string folder(here, length > 0 && length < MAX_PATH ? length : 0);
+    const std::size_t slash = program.find_last_of("\\/");
+    const std::string program_folder = slash == std::string::npos ? "" : program.substr(0, slash);
+    std::string a = folder, b = program_folder;
+    for (std::string* text : {&a, &b}) {
+        while (!text->empty() && (text->back() == '\\' || text->back() == '/')) text->pop_back();
+        for (char& c : *text) c = static_cast<char>(c == '/' ? '\\' : std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!a.empty() && a != b) return "";
+    char local[MAX_PATH];
+    const DWORD got = GetEnvironmentVariableA("LOCALAPPDATA", local, MAX_PATH);
+    if (got == 0 || got >= MAX_PATH) return "";
+    const std::string state = std::string(local) + "\\vidro";
+    CreateDirectoryA(state.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(state.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? state : "";
+}
+
+std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
     if (!CreatePipe(&in_read, &in_write, &inherit, 0)) return last_error("CreatePipe");
@@ -101,7 +123,7 @@ std::string start_child(const std::string& program, ChildProcess& child) {
     // Suspended until it is in the job.
     const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
     const BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                        nullptr, &startup.StartupInfo, &info);
+                                        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
     const std::string error = started ? "" : last_error(program);
     if (listed) DeleteProcThreadAttributeList(list);
     if (started) {

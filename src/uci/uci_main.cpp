@@ -133,6 +133,7 @@ struct Retiring {
 // not get another child's pipes.
 struct Engines {
     std::string program;
+    std::string folder;  // where the engines run, "" the current one
     Engine current;
     Engine spare;
     int generations = 0;
@@ -195,7 +196,7 @@ void collect_spare(Engines& engines, EventQueue& queue) {
 void start_spare(Engines& engines, EventQueue& queue) {
     if (engines.spare.running || engines.spare_starter.joinable() || !engines.current.running) return;
     engines.spare_starter = std::thread([&engines, &queue] {
-        engines.start_error = start_child(engines.program, engines.started_child);
+        engines.start_error = start_child(engines.program, engines.folder, engines.started_child);
         post(queue, {Source::SPARE_STARTED, 0, ""});
     });
 }
@@ -211,7 +212,7 @@ std::string start_engine(Engines& engines, EventQueue& queue) {
         return "";
     }
     ChildProcess child;
-    const std::string error = start_child(engines.program, child);
+    const std::string error = start_child(engines.program, engines.folder, child);
     if (error.empty()) begin_reading(engines, engines.current, child, queue);
     return error;
 }
@@ -265,6 +266,7 @@ int main(int, char** argv) {
     EventQueue queue;
     Engines engines;
     engines.program = engine_beside_this_program(argv[0]);
+    engines.folder = engine_folder(engines.program);
     Front front;
 
     FrontOutput out;

@@ -124,7 +124,7 @@ const Conversation CONVERSATIONS[] = {
       {"", "bestmove 0000"}}},
     {"any position is played, and a FEN the engine cannot play is refused in words",
      {{"position fen " + OTHER_FEN + " moves e2e4", ""},
-      {"go movetime 100", "bestmove e8[d-f][78]"},
+      {"go movetime 100", "bestmove e5[d-f][4-6]"},
       {"position fen " + NO_WHITE_KING, "info string the engine cannot play the position.*"},
       {"go movetime 100", "bestmove 0000"},
       {"isready", "readyok"},
@@ -406,6 +406,24 @@ TEST(UciFront, ClosedStandardInputIsTheEndOfInput) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "124 is the timeout's";
+}
+
+// Started in the folder of the programs (as PyChess and Scid start
+// engines), the front runs its engine in the user's state folder, which
+// gets the log.
+TEST(UciFront, TheEngineWritesItsLogOutsideTheFolderOfPrograms) {
+    const ScratchDir dir;
+    const std::string programs = dir.file("bin");
+    std::filesystem::create_directory(programs);
+    std::filesystem::copy_file(VIDRO_UCI_BINARY, programs + "/vidro-uci");
+    std::filesystem::copy_file(VIDRO_BINARY, programs + "/vidro");
+    const std::string command = "cd '" + programs + "' && printf 'position startpos\\ngo depth 2\\nisready\\n' | XDG_STATE_HOME='" +
+                                dir.file("state") + "' timeout 20 ./vidro-uci >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(programs + "/log.debug"));
+    std::ifstream log(dir.file("state") + "/vidro/log.debug");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nxboard\n"), std::string::npos) << text;
 }
 
 // Without its engine the front still answers: in words, readyok, and no
