@@ -185,6 +185,36 @@ const Conversation CONVERSATIONS[] = {
        true},
       {"sync", {}, {}},
       {"> position startpos moves e2e4", {}, {"force", "e2e4"}}}},
+    {"a short clock's deadline is half of it",
+     {{"> position startpos", {}, {"force"}},
+      {"> go wtime 40 btime 1000", {}, {"time 4", "otim 100", "go"}},
+      {"+19", {}, {}},
+      {"+1",
+       {"info string no move of the engine is at hand; a2a3 is a legal move", "bestmove a2a3"},
+       {"xboard", "vidro-uci-sync-2"},
+       true}}},
+    {"the largest figures: the longest clock the engine takes, a movetime's deadline a trillion ms on",
+     {{"> position startpos", {}, {"force"}},
+      {"> go wtime 9223372036854775807 btime 9223372036854775807", {}, {"time 200000000", "otim 200000000", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> go movetime 9223372036854775807", {}, {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"+999999999969", {}, {}},
+      {"+1", {"bestmove e2e4"}, {"xboard", "vidro-uci-sync-2"}, true}}},
+    {"promotion letters: the interface's upper case is the engine's lower case, the engine's is passed on",
+     {{"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {}, {"setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "vidro-uci-sync-2"}},
+      {"sync", {}, {}},
+      {"> go depth 2", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 900 (ply = 2)", {}, {}},
+      {"< move a7a8q", {"info depth 2 score cp 900 time 0 nodes 0 pv a7a8q", "bestmove a7a8q"}, {}},
+      {"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8N", {}, {"setboard N3k3/8/8/8/8/8/8/4K3 b - - 0 1"}},
+      {"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {}, {"setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"}},
+      // A promotion without its letter is no move.
+      {"> go wtime 1000 btime 1000", {}, {"time 100", "otim 100", "go"}},
+      {"< move a7a8",
+       {"info string the engine's move a7a8 is not legal in the position 4k3/P7/8/8/8/8/8/4K3 w - - 0 1; it is left out",
+        "info string no move of the engine is at hand; a7a8q is a legal move", "bestmove a7a8q"},
+       {}}}},
     {"go movetime deepens on growing clocks and is answered at its deadline",
      {{"> position startpos", {}, {"force"}},
       {"> go movetime 1000", {}, {"time 0", "otim 0", "go"}},
@@ -312,6 +342,29 @@ const Conversation CONVERSATIONS[] = {
       {"closed", {}, {}},
       {"< move d2d4", {"info depth 0 score cp 0 time 0 nodes 0 pv d2d4", "bestmove d2d4"}, {"quit"}, false, true}}},
     {"quit ends both", {{"> quit", {}, {"quit"}, false, true}}},
+    {"a move the engine refuses leaves its position unknown: the next search sets it up anew",
+     {{"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"< Illegal move: e2e4", {}, {}},
+      {"> go depth 1", {}, {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}}}},
+    {"a movetime search that reaches the engine's 10 plies is answered at once",
+     {{"> go movetime 5000", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 5 (ply = 10)", {}, {}},
+      {"< move e2e4", {"info depth 10 score cp 5 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}}}},
+    {"an engine that finds no move where the front sees one: stop answers no move",
+     {{"> go infinite", {}, {"time 0", "otim 0", "go"}},
+      {"> stop", {}, {}},
+      {"< ERROR, NO LEGAL MOVE FOUND!", {"info string the game in this position is over: no move", "bestmove 0000"}, {}}}},
+    {"the word about increments comes once a game",
+     {{"> go wtime 1000 btime 1000 winc 100 binc 100",
+       {"info string Vidro shares the time left by its own rule; increments and movestogo are not counted"},
+       {"time 100", "otim 100", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> go wtime 1000 btime 1000 movestogo 20", {}, {"setboard " + INITIAL, "time 100", "otim 100", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> ucinewgame", {}, {}},
+      {"> go wtime 1000 btime 1000 winc 100 binc 100",
+       {"info string Vidro shares the time left by its own rule; increments and movestogo are not counted"},
+       {"new", "force", "time 100", "otim 100", "go"}}}},
 };
 
 TEST(UciFrontScript, Conversations) {
@@ -335,6 +388,28 @@ TEST(UciFrontScript, GoFiguresBelowNothing) {
         s.engine("Value = 0 (ply = 2)");
         EXPECT_EQ(s.engine("move e2e4").to_gui.back(), "bestmove e2e4");
         EXPECT_FALSE(s.out.start_engine);
+    }
+    // A mate in no moves is no search either, but a figure UCI allows: no word.
+    Script s;
+    s.sync();
+    FrontOutput& out = s.gui("go mate 0");
+    EXPECT_TRUE(out.to_gui.empty()) << out.to_gui[0];
+    EXPECT_EQ(out.to_engine, (Lines{"time 0", "otim 0", "go"}));
+}
+
+// The program's end, after quit or the end of input, comes by the clock
+// when the engine holds it up: the driver wakes for it.
+TEST(UciFrontScript, TheEndIsADeadline) {
+    for (bool closed : {false, true}) {
+        Script s;
+        s.sync();
+        s.gui("isready");
+        // The engine is given up on if it does not answer.
+        EXPECT_EQ(front_deadline(s.front), s.now + ENGINE_ANSWER_MS);
+        s.now += 10;
+        if (closed) front_gui_closed(s.front, s.now, s.out);
+        else s.gui("quit");
+        EXPECT_EQ(front_deadline(s.front), s.now + QUIT_WITHIN_MS) << closed;
     }
 }
 
