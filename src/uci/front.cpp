@@ -35,7 +35,10 @@ constexpr std::size_t FEW_MOVES = 3;
 
 void say(FrontOutput& out, std::string text) { out.to_gui.push_back("info string " + std::move(text)); }
 
-void send(FrontOutput& out, std::string line) { out.to_engine.push_back(std::move(line)); }
+void send(Front& front, FrontOutput& out, std::string line) {
+    out.to_engine.push_back(std::move(line));
+    front.engine_idle = false;
+}
 
 // An unknown word for the engine to answer: its answer comes after its
 // answers to everything sent before.
@@ -44,7 +47,7 @@ void send_sync(Front& front, FrontOutput& out, Awaiting what, std::int64_t now) 
     front.sync_sent = now;
     front.awaiting = what;
     front.refusal.clear();
-    send(out, front.sync_word);
+    send(front, out, front.sync_word);
 }
 
 void start_engine(Front& front, FrontOutput& out, std::int64_t now) {
@@ -56,7 +59,7 @@ void start_engine(Front& front, FrontOutput& out, std::int64_t now) {
     front.engine_fen = write_fen(initial_position());
     front.engine_needs_new = false;
     front.go.engine_searching = false;
-    send(out, "xboard");
+    send(front, out, "xboard");
     send_sync(front, out, Awaiting::START, now);
 }
 
@@ -93,7 +96,7 @@ bool engine_set_up(const Front& front) { return !front.engine_needs_new && front
 // position it took it takes too.
 void set_up_engine(Front& front, FrontOutput& out, std::int64_t now) {
     if (front.engine_needs_new) {
-        send(out, "new");
+        send(front, out, "new");
         front.engine_fen = write_fen(initial_position());
         front.engine_needs_new = false;
     }
@@ -106,10 +109,10 @@ void set_up_engine(Front& front, FrontOutput& out, std::int64_t now) {
         }
     }
     if (known < length && length - 1 - known <= FEW_MOVES) {
-        send(out, "force");
-        for (std::size_t i = known; i < front.moves.size(); ++i) send(out, front.moves[i]);
+        send(front, out, "force");
+        for (std::size_t i = known; i < front.moves.size(); ++i) send(front, out, front.moves[i]);
     } else {
-        send(out, "setboard " + front.fens.back());
+        send(front, out, "setboard " + front.fens.back());
         if (front.verified_start != front.fens.front()) send_sync(front, out, Awaiting::SETUP, now);
     }
     front.engine_fen = front.fens.back();
@@ -164,9 +167,9 @@ void start_search(Front& front, std::int64_t own_ms, std::int64_t now, FrontOutp
     GoState& go = front.go;
     if (!engine_set_up(front)) set_up_engine(front, out, now);
     const std::int64_t opp_ms = go.mode == GoMode::CLOCK ? go.opponent_clock : own_ms;
-    send(out, "time " + std::to_string(clamp_clock(own_ms) / 10));
-    send(out, "otim " + std::to_string(clamp_clock(opp_ms) / 10));
-    send(out, "go");
+    send(front, out, "time " + std::to_string(clamp_clock(own_ms) / 10));
+    send(front, out, "otim " + std::to_string(clamp_clock(opp_ms) / 10));
+    send(front, out, "go");
     go.engine_searching = true;
 }
 
@@ -411,7 +414,9 @@ void handle_line(Front& front, const std::vector<std::string_view>& words, std::
     if (command == "uci") {
         tell_about_engine(out);
     } else if (command == "isready") {
-        if (front.engine_running) send_sync(front, out, Awaiting::READY, now);
+        // An engine that has answered everything sent to it is ready as it
+        // is: only one that may still be at work is asked.
+        if (front.engine_running && !front.engine_idle) send_sync(front, out, Awaiting::READY, now);
         else out.to_gui.push_back("readyok");
     } else if (command == "setoption") {
         say(out, "Vidro has no options");
@@ -447,7 +452,7 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
             if (front.go.active && front.go.stop_requested) return;
             // Everything before it has been answered; a search that runs is
             // ended with the engine.
-            if (front.engine_running && !front.go.engine_searching) send(out, "quit");
+            if (front.engine_running && !front.go.engine_searching) send(front, out, "quit");
             front.pending.clear();
             out.quit = true;
             return;
@@ -546,6 +551,7 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             const Awaiting done = front.awaiting;
             front.awaiting = Awaiting::NOTHING;
             front.sync_word.clear();
+            front.engine_idle = true;
             if (done == Awaiting::READY) out.to_gui.push_back("readyok");
             if (done == Awaiting::SETUP) setup_answered(front, out);
             break;
@@ -564,7 +570,9 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             break;
         case EngineLineKind::MOVE:
             if (go.engine_searching) {
+                // Nothing is sent during a search: the move answers all.
                 go.engine_searching = false;
+                front.engine_idle = true;
                 if (is_legal(front.position, seen.move)) {
                     Position after = front.position;
                     make_move(after, seen.move);
@@ -587,6 +595,7 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
         case EngineLineKind::NO_LEGAL_MOVE:
             if (go.engine_searching) {
                 go.engine_searching = false;
+                front.engine_idle = true;
                 go.no_move = true;
                 say(out, "the game in this position is over: no move");
                 if (go.stop_requested || !analysing(go)) finish_go(front, out, now);

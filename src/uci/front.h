@@ -86,6 +86,7 @@ struct Front {
     std::int64_t sync_sent = 0;
     int sync_count = 0;
     std::string refusal;    // a refusal that came before the awaited answer
+    bool engine_idle = false;  // it has answered everything it was sent
     std::string engine_fen;  // the position the engine stands on, "" when not known
     bool engine_needs_new = false;  // "ucinewgame": the engine starts a new game first
 

@@ -314,7 +314,10 @@ const Conversation CONVERSATIONS[] = {
       {"< Value = 0 (ply = 2)", {}, {}},
       {"< move b5c6", {"info depth 2 score cp 0 time 0 nodes 0 pv b5c6", "bestmove b5c6"}, {}}}},
     {"an engine that does not answer is replaced; quit ends the program all the same",
-     {{"> isready", {}, {"vidro-uci-sync-2"}},
+     {// An engine that has answered all it was sent is ready at once.
+      {"> isready", {"readyok"}, {}},
+      {"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"> isready", {}, {"vidro-uci-sync-2"}},
       {"+4999", {}, {}},
       {"+1",
        {"info string the engine did not answer within 5 s; it is ended and a fresh one takes its place", "readyok"},
@@ -403,6 +406,7 @@ TEST(UciFrontScript, TheEndIsADeadline) {
     for (bool closed : {false, true}) {
         Script s;
         s.sync();
+        s.gui("position startpos moves d2d4");
         s.gui("isready");
         // The engine is given up on if it does not answer.
         EXPECT_EQ(front_deadline(s.front), s.now + ENGINE_ANSWER_MS);
