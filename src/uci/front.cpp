@@ -505,10 +505,15 @@ void lose_engine(Front& front, std::int64_t now, FrontOutput& out) {
     }
 }
 
+// How long the engine has to answer the awaited word.
+std::int64_t answer_time(const Front& front) {
+    return front.awaiting == Awaiting::START ? ENGINE_START_MS : ENGINE_ANSWER_MS;
+}
+
 void give_up_on(Front& front, std::int64_t now, FrontOutput& out) {
     const bool starting = front.awaiting == Awaiting::START;
-    say(out, "the engine did not answer within " + std::to_string(ENGINE_ANSWER_MS / 1000) +
-                 " s; it is ended and a fresh one takes its place");
+    say(out, "the engine did not answer within " + std::to_string(answer_time(front) / 1000) + " s; " +
+                 (starting ? "it is ended" : "it is ended and a fresh one takes its place"));
     lose_engine(front, now, out);
     // One that hangs as it starts is not started again until a command
     // needs it; the hung one is ended when one is started, or at the end.
@@ -620,7 +625,7 @@ std::int64_t front_deadline(const Front& front) {
     const auto earlier = [&first](std::int64_t t) {
         if (t >= 0 && (first < 0 || t < first)) first = t;
     };
-    if (front.awaiting != Awaiting::NOTHING) earlier(front.sync_sent + ENGINE_ANSWER_MS);
+    if (front.awaiting != Awaiting::NOTHING) earlier(front.sync_sent + answer_time(front));
     earlier(front.quit_by);
     return first;
 }
@@ -638,7 +643,7 @@ void front_tick(Front& front, std::int64_t now, FrontOutput& out) {
         out.quit = true;
         return;
     }
-    if (front.awaiting != Awaiting::NOTHING && now >= front.sync_sent + ENGINE_ANSWER_MS) give_up_on(front, now, out);
+    if (front.awaiting != Awaiting::NOTHING && now >= front.sync_sent + answer_time(front)) give_up_on(front, now, out);
     if (go.active && go.deadline >= 0 && now >= go.deadline) {
         go.deadline = -1;
         go.stop_requested = true;

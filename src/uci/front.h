@@ -132,6 +132,9 @@ constexpr int ENGINE_MAX_PLY = 10;
 // An engine that has not answered the word it was sent for this long is
 // taken for hung: it is ended and a fresh one takes its place.
 constexpr std::int64_t ENGINE_ANSWER_MS = 5000;
+// A starting engine gets longer: under Wine the first program can take
+// seconds.
+constexpr std::int64_t ENGINE_START_MS = 20000;
 // After "quit" or the end of input the program ends within this, whatever
 // the engine does.
 constexpr std::int64_t QUIT_WITHIN_MS = 50;

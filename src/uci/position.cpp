@@ -202,6 +202,31 @@ bool read_squares(std::string_view field, Position& p) {
     return square == 64 && rank_start == 56;
 }
 
+// A FEN that some interface wrote carelessly may give castling rights
+// whose king or rook is not on its square, or an en passant square that no
+// pawn's double step can have passed: such rights are none, and go.
+void drop_impossible_rights(Position& p) {
+    const struct {
+        int king, rook;
+        char piece;
+    } rights[] = {{E1, H1, 'K'}, {E1, A1, 'K'}, {E8, H8, 'k'}, {E8, A8, 'k'}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool white = rights[i].piece == 'K';
+        if (at(p, rights[i].king) != rights[i].piece || at(p, rights[i].rook) != piece_of('r', white))
+            p.castling[i] = false;
+    }
+    if (p.en_passant < 0) return;
+    // The pawn that stepped stands one row beyond the square it passed, the
+    // square it came from is empty, and so is the one it passed.
+    const bool white_stepped = !p.white_to_move;
+    const int row = p.en_passant / 8;
+    const int beyond = p.en_passant + (white_stepped ? -8 : 8);
+    const int came_from = p.en_passant + (white_stepped ? 8 : -8);
+    if (row != (white_stepped ? 5 : 2) || at(p, beyond) != piece_of('p', white_stepped) || at(p, p.en_passant) != '.' ||
+        at(p, came_from) != '.')
+        p.en_passant = -1;
+}
+
 }  // namespace
 
 Position initial_position() {
@@ -255,6 +280,7 @@ bool read_fen(std::string_view fen, Position& p, std::string& problem) {
     }
     // Some interfaces number the first move 0.
     if (p.move_number == 0) p.move_number = 1;
+    drop_impossible_rights(p);
     return true;
 }
 

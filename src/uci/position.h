@@ -25,8 +25,10 @@ struct Position {
 Position initial_position();
 
 // Reads a FEN of four to six fields (the half-move clock and the move number
-// may be missing: 0 and 1). Only its form is judged; problem says what is
-// wrong when it returns false.
+// may be missing: 0 and 1). Its form is judged, problem says what is wrong
+// when it returns false; castling rights without their king and rook on
+// their squares, and an en passant square no double step passed, are
+// dropped.
 bool read_fen(std::string_view fen, Position& position, std::string& problem);
 std::string write_fen(const Position& position);
 
