@@ -645,9 +645,17 @@ void front_tick(Front& front, std::int64_t now, FrontOutput& out) {
     }
     if (front.awaiting != Awaiting::NOTHING && now >= front.sync_sent + answer_time(front)) give_up_on(front, now, out);
     if (go.active && go.deadline >= 0 && now >= go.deadline) {
+        const bool again = go.stop_requested;
         go.deadline = -1;
         go.stop_requested = true;
-        finish_go(front, out, now);
+        // A movetime whose first search has not ended (a fresh engine under
+        // Wine can take longer than a short movetime) waits for its move, a
+        // few milliseconds more, rather than play one not searched; an
+        // engine that does not give it in time is given up on.
+        if (go.mode == GoMode::MOVETIME && !go.best.have && go.engine_searching && !again)
+            go.deadline = now + ENGINE_ANSWER_MS;
+        else
+            finish_go(front, out, now);
     }
     drain(front, now, out);
 }
