@@ -29,7 +29,8 @@ std::string engine_beside_this_program(const char* argv0);
 // own, or one on the PATH, where GUIs that start engines in their folder
 // put it) or one this program cannot write; then the user's state folder
 // for Vidro ($XDG_STATE_HOME/vidro, ~/.local/state/vidro; %LOCALAPPDATA%\vidro
-// on Windows), made if need be. "" when even that cannot be had.
+// on Windows), made if need be; a numbered folder in it when another front
+// holds it. "" when even that cannot be had.
 std::string engine_folder(const std::string& program);
 
 // Starts program, without arguments, in folder ("": the current working

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,10 @@ void on_starter(const std::function<void()>& task) {
     ::_exit(127);
 }
 
+// Fronts at once in the state folder, each with a log of its own; more
+// share the last.
+constexpr int MOST_STATE_FOLDERS = 16;
+
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -152,8 +157,19 @@ std::string engine_folder(const std::string& program) {
     if (state != nullptr && state[0] == '/') folder = std::filesystem::path(state) / "vidro";
     else if (home != nullptr && home[0] == '/') folder = std::filesystem::path(home) / ".local" / "state" / "vidro";
     else return "";
-    std::filesystem::create_directories(folder, error);
-    return ::access(folder.c_str(), W_OK) == 0 ? folder.string() : "";
+    // The state folder is every GUI's that starts engines in a folder of
+    // programs: a front that finds it taken (its lock held) takes the next
+    // of the numbered folders in it, so that no two fronts' engines write
+    // one log at once. The lock is held until the program ends.
+    for (int number = 1; number <= MOST_STATE_FOLDERS; ++number) {
+        const std::filesystem::path tried = number == 1 ? folder : folder / std::to_string(number);
+        std::filesystem::create_directories(tried, error);
+        const int lock = ::open((tried / "vidro-uci.lock").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (lock < 0) return "";
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) return tried.string();
+        ::close(lock);
+    }
+    return folder.string();
 }
 
 std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child) {

@@ -81,8 +81,19 @@ std::string engine_folder(const std::string& program) {
     if (got == 0 || got >= MAX_PATH) return "";
     const std::string state = std::string(local) + "\\vidro";
     CreateDirectoryA(state.c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesA(state.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? state : "";
+    // A front that finds the state folder taken (its lock file open
+    // elsewhere) takes the next of the numbered folders in it, so that no
+    // two fronts' engines write one log at once; the file stays open until
+    // the program ends.
+    for (int number = 1; number <= 16; ++number) {
+        const std::string tried = number == 1 ? state : state + "\\" + std::to_string(number);
+        CreateDirectoryA(tried.c_str(), nullptr);
+        const HANDLE lock = CreateFileA((tried + "\\vidro-uci.lock").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (lock != INVALID_HANDLE_VALUE) return tried;
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return "";
+    }
+    return state;
 }
 
 std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child) {

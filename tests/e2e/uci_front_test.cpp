@@ -408,22 +408,47 @@ TEST(UciFront, ClosedStandardInputIsTheEndOfInput) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "124 is the timeout's";
 }
 
+std::string file_text(const std::string& name) {
+    std::ifstream file(name);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 // Started in the folder of the programs (as PyChess and Scid start
 // engines), the front runs its engine in the user's state folder, which
-// gets the log.
+// gets the log; a second front at the same time takes a folder of its own
+// there, so that the two engines do not write one log.
 TEST(UciFront, TheEngineWritesItsLogOutsideTheFolderOfPrograms) {
-    const ScratchDir dir;
-    const std::string programs = dir.file("bin");
-    std::filesystem::create_directory(programs);
-    std::filesystem::copy_file(VIDRO_UCI_BINARY, programs + "/vidro-uci");
-    std::filesystem::copy_file(VIDRO_BINARY, programs + "/vidro");
-    const std::string command = "cd '" + programs + "' && printf 'position startpos\\ngo depth 2\\nisready\\n' | XDG_STATE_HOME='" +
-                                dir.file("state") + "' timeout 20 ./vidro-uci >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(programs + "/log.debug"));
-    std::ifstream log(dir.file("state") + "/vidro/log.debug");
-    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("\nxboard\n"), std::string::npos) << text;
+    const ScratchDir programs;
+    const ScratchDir state;
+    const std::string front = programs.file("vidro-uci");
+    std::filesystem::copy_file(VIDRO_UCI_BINARY, front);
+    std::filesystem::copy_file(VIDRO_BINARY, programs.file("vidro"));
+    const char* before = std::getenv("XDG_STATE_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    {
+        UciSession first(programs, front.c_str());
+        first.send("isready");
+        ASSERT_NE(first.expect("readyok"), "");
+        UciSession second(programs, front.c_str());
+        for (UciSession* uci : {&first, &second}) {
+            uci->send("position startpos moves e2e4");
+            uci->send("go depth 2");
+            ASSERT_NE(uci->expect("bestmove .*"), "") << uci->transcript();
+        }
+        for (UciSession* uci : {&first, &second}) {
+            uci->send("quit");
+            EXPECT_EQ(uci->finish().exit_code, 0);
+        }
+    }
+    if (before != nullptr) ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+    EXPECT_FALSE(std::filesystem::exists(programs.file("log.debug")));
+    for (const std::string folder : {"/vidro", "/vidro/2"}) {
+        const std::string log = file_text(state.path() + folder + "/log.debug");
+        EXPECT_NE(log.find("\ne2e4\n"), std::string::npos) << folder << ":\n" << log;
+        EXPECT_EQ(log.find("\ne2e4\n"), log.rfind("\ne2e4\n")) << folder << ": one front's engines alone:\n" << log;
+    }
 }
 
 // Without its engine the front still answers: in words, readyok, and no
