@@ -1,8 +1,9 @@
 // vidro-uci with the real engine: UCI conversations from a table, each line
 // sent and what must come back before the next, then the cases that need a
-// clock or the engine's own log: stop within 100 ms, the clock of a game,
-// only the new moves of a position that extends the last one, quit, and a
-// front without its engine.
+// clock, the engine's own log or its process: stop within 100 ms, the clock
+// of a game, only the new moves of a position that extends the last one, an
+// engine that hangs, one killed during a hand-over, a front killed, a
+// closed standard input, the log's folder, and a front without its engine.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
