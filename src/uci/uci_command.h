@@ -18,8 +18,7 @@ inline constexpr std::string_view INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPP
 
 struct PositionRequest {
     bool well_formed = false;  // false: the words make no position command
-    bool initial = false;      // startpos, or the FEN of the initial position
-    std::string fen;           // the FEN as given (for the message about it)
+    std::string fen;           // the FEN as given, INITIAL_FEN for startpos
     std::vector<std::string> moves;
     std::string problem;       // what is wrong, in words, when !well_formed
 };

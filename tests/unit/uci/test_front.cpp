@@ -33,13 +33,12 @@ TEST(UciScore, MateScoresBecomeMovesFromTheEnginesSide) {
 
 TEST(UciCommand, PositionsAndTheirMoves) {
     const auto position = [](const char* line) { return read_position(split_words(line)); };
-    EXPECT_TRUE(position("position startpos").initial);
+    EXPECT_EQ(position("position startpos").fen, INITIAL_FEN);
     EXPECT_EQ(position("position startpos moves e2e4 e7e5").moves, (Lines{"e2e4", "e7e5"}));
-    EXPECT_TRUE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4").initial);
-    EXPECT_TRUE(position("position  fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").initial);
-    EXPECT_FALSE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1").initial);
-    EXPECT_FALSE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").initial);
-    EXPECT_TRUE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").well_formed);
+    const PositionRequest fen = position("position  fen 8/8/8/4k3/8/8/4P3/4K3   w - - 0 1 moves e2e4 e5e4");
+    EXPECT_TRUE(fen.well_formed);
+    EXPECT_EQ(fen.fen, "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_EQ(fen.moves, (Lines{"e2e4", "e5e4"}));
     for (const char* bad : {"position", "position fen", "position startpos e2e4", "position start"})
         EXPECT_FALSE(position(bad).well_formed) << bad;
     for (const char* text : {"e2e4", "e7e8q", "a7a8N"}) EXPECT_TRUE(is_move_text(text)) << text;
@@ -168,6 +167,13 @@ const Conversation CONVERSATIONS[] = {
       {"+200", {}, {}},
       {"sync", {}, {"time 180", "otim 100", "go"}},
       {"< move a7a6", {"info depth 0 score cp 0 time 200 nodes 0 pv a7a6", "bestmove a7a6"}, {}},
+      // At Black's third move the engine shares its clock among 35 moves:
+      // 20 ms a move is a clock of 700.
+      {"> go depth 3", {}, {"setboard " + SPANISH, "time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move a7a6", {"info depth 2 score cp 0 time 0 nodes 0 pv a7a6"}, {"setboard " + SPANISH, "time 70", "otim 70", "go"}},
+      {"< Value = 0 (ply = 4)", {}, {}},
+      {"< move a7a6", {"info depth 4 score cp 0 time 0 nodes 0 pv a7a6", "bestmove a7a6"}, {}},
       // The engine's game holds its move: three more are sent.
       {"> position fen " + SPANISH + " moves a7a6 b5a4 g8f6 e1g1", {}, {"force", "b5a4", "g8f6", "e1g1"}},
       // A position farther from the engine's is set up by its FEN, from a
@@ -254,7 +260,9 @@ const Conversation CONVERSATIONS[] = {
       {"< move e7e5", {"info depth 2 score cp 0 time 0 nodes 0 pv e7e5"}, {"setboard " + AFTER_E4, "time 74", "otim 74", "go"}},
       {"< Value = 3 (ply = 4)", {}, {}},
       {"< move c7c5", {"info depth 4 score cp 3 time 0 nodes 0 pv c7c5", "bestmove c7c5"}, {}},
-      {"> go depth 12", {"info string Vidro searches at most 10 plies"}, {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}},
+      {"> go depth 11 searchmoves e7e5 c7c5",
+       {"info string Vidro searches every move; searchmoves is left out", "info string Vidro searches at most 10 plies"},
+       {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}},
       {"< Value = 7 (ply = 10)", {}, {}},
       {"< move g8f6", {"info depth 10 score cp 7 time 0 nodes 0 pv g8f6", "bestmove g8f6"}, {}}}},
     {"go mate is a depth of twice its moves, go nodes a movetime of a millisecond a thousand",
@@ -281,6 +289,7 @@ const Conversation CONVERSATIONS[] = {
       {"> go infinite", {}, {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
       {"< move b1c3", {"info depth 0 score cp 0 time 0 nodes 0 pv b1c3"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
       {"> isready", {"readyok"}, {}},
+      {"> uci", {"id name Vidro 0.25", "id author the Vidro developers", "uciok"}, {}},
       {"> stop", {"bestmove b1c3"}, {"xboard", "vidro-uci-sync-2"}, true},
       // Lines from then on wait for the fresh engine.
       {"> position startpos moves e2e4", {}, {}},
@@ -416,6 +425,18 @@ TEST(UciFrontScript, GoFiguresBelowNothing) {
     FrontOutput& out = s.gui("go mate 0");
     EXPECT_TRUE(out.to_gui.empty()) << out.to_gui[0];
     EXPECT_EQ(out.to_engine, (Lines{"time 0", "otim 0", "go"}));
+}
+
+// An engine that cannot be started is said so; a go then has no engine to
+// search with, and the next command that needs one tries again.
+TEST(UciFrontScript, AnEngineThatCannotStart) {
+    Script s;
+    FrontOutput out;
+    front_engine_gone(s.front, "vidro: No such file or directory", s.now, out);
+    EXPECT_EQ(out.to_gui, (Lines{"info string could not start the engine: vidro: No such file or directory"}));
+    EXPECT_EQ(s.gui("go depth 1").to_gui, (Lines{"info string no engine to search with", "bestmove 0000"}));
+    EXPECT_FALSE(s.out.start_engine);
+    EXPECT_TRUE(s.gui("go depth 1").start_engine);
 }
 
 // The program's end, after quit or the end of input, comes by the clock

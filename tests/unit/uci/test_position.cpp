@@ -57,6 +57,8 @@ TEST(UciPosition, MovesLeadToTheirFen) {
         {"e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
         {"e2e4 d7d5 e4d5 d8d5 b1c3 d5a5 g1f3 c8g4 f1e2 g4f3 e2f3",
          "rn2kbnr/ppp1pppp/8/q7/8/2N2B2/PPPP1PPP/R1BQK2R b KQkq - 0 6"},
+        // A rook taken in its corner takes its right with it.
+        {"b1c3 a7a6 c3d5 a6a5 d5b6 a5a4 b6a8", "Nnbqkbnr/1ppppppp/8/8/p7/8/PPPPPPPP/R1BQKBNR b KQk - 0 4"},
         {"e2e4 a7a6 e4e5 d7d5 e5d6", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
         {"h2h4 g7g5 h4g5 f7f6 g5g6 h7h6 g6g7 e8f7 g7h8n",
          "rnbq1bnN/pppppk2/5p1p/8/8/8/PPPPPPP1/RNBQKBNR b KQ - 0 5"},
