@@ -87,30 +87,23 @@ class Front:
                     return None
 
 
-def engines(front_pid):
-    """The Linux processes of the front's vidro.exe (descendants of the
-    front's process; other tests may run engines of their own in the same
-    Wine)."""
-    parent, command = {}, {}
+def engines(work):
+    """The Linux processes of the front's vidro.exe: Wine starts them apart
+    from the front, so they are known by the working folder the front gave
+    them (other tests may run engines of their own in the same Wine)."""
+    found = []
     for pid in os.listdir('/proc'):
         if not pid.isdigit():
             continue
         try:
-            with open(f'/proc/{pid}/stat') as f:
-                parent[int(pid)] = int(f.read().rsplit(')', 1)[1].split()[1])
             with open(f'/proc/{pid}/cmdline', 'rb') as f:
-                command[int(pid)] = f.read().replace(b'\0', b' ').decode('latin1').lower()
-        except (OSError, IndexError, ValueError):
+                cmd = f.read().replace(b'\0', b' ').decode('latin1').lower()
+            here = os.path.realpath(f'/proc/{pid}/cwd')
+        except OSError:
             continue
-
-    def descends(pid):
-        while pid in parent and pid > 1:
-            pid = parent[pid]
-            if pid == front_pid:
-                return True
-        return False
-
-    return [pid for pid, cmd in command.items() if 'vidro.exe' in cmd and 'vidro-uci' not in cmd and descends(pid)]
+        if 'vidro.exe' in cmd and 'vidro-uci' not in cmd and here == os.path.realpath(work):
+            found.append(int(pid))
+    return found
 
 
 def alive(pids):
@@ -170,7 +163,7 @@ def main():
     timed_go(1000, f'{len(moves)} half-moves handed over')
 
     # The engine dies between two moves: the next go finds a fresh one.
-    victims = engines(front.proc.pid)
+    victims = engines(work)
     if not victims:
         print(f'{NAME}: FAILED, no engine process of the front was found')
         failed += 1
@@ -179,7 +172,7 @@ def main():
     time.sleep(0.5)
     timed_go(1000, 'after the engine was killed')
 
-    running = engines(front.proc.pid)
+    running = engines(work)
     front.send('quit')
     sent = time.monotonic()
     try:
