@@ -605,39 +605,44 @@ class FakeWorker {
   }
 }
 
-test('the engine\'s worker: lines reach the page; an exit or a crash is told once, in words, with the log', () => {
+test('the engine\'s worker: lines go to it and come from it; an exit, a crash or a missing file is told once, in words, with the log', () => {
   globalThis.Worker = FakeWorker
-  globalThis.crossOriginIsolated = true
+  globalThis.WebAssembly ??= {}
+  const error = (message) => ({ type: 'error', message, preventDefault() {} })
+  // What the worker says, then what the page tells the person and the details.
   const table = [
     [[{ type: 'line', text: 'move e7e5' }, { type: 'exit', code: 0, log: 'xboard\n' }], 'Vidro stopped unexpectedly.', /status 0/],
     [[{ type: 'line', text: '' }, { type: 'abort', reason: 'RuntimeError: unreachable', log: 'new\n' }], 'Vidro stopped unexpectedly.', /unreachable/],
     [[{ type: 'abort', reason: 'CompileError: magic word', log: '' }], 'Vidro could not start in this browser.', /CompileError/],
+    [[{ type: 'missing', url: 'assets/vidro.wasm', reason: 'HTTP 404' }], /^Vidro could not start: a file of the page did not come from the server/, /vidro\.wasm.*404/],
+    [['error', 'SyntaxError: worker'], 'Vidro could not start in this browser.', /SyntaxError/],
+    [[{ type: 'log', log: 'xboard\n' }, 'error', 'RangeError: out of memory'], 'Vidro stopped unexpectedly.', /out of memory/],
   ]
   for (const [messages, words, details] of table) {
     const lines = []
     const stops = []
     const channel = new Engine({ onLine: (text) => lines.push(text), onStop: (...args) => stops.push(args) })
     assert.equal(channel.start(), true)
-    for (const message of messages) FakeWorker.last.onmessage({ data: message })
-    FakeWorker.last.onmessage({ data: { type: 'exit', code: 1, log: '' } })
+    const worker = FakeWorker.last
+    channel.send('xboard')
+    channel.send('new')
+    assert.deepEqual(worker.posted, [{ type: 'start' }, { type: 'line', text: 'xboard' }, { type: 'line', text: 'new' }])
+    for (let i = 0; i < messages.length; i++) {
+      if (messages[i] === 'error') worker.onerror(error(messages[++i]))
+      else worker.onmessage({ data: messages[i] })
+    }
+    worker.onmessage({ data: { type: 'exit', code: 1, log: '' } })
     assert.equal(stops.length, 1, `${words}: told ${stops.length} times`)
     const [text, log, more] = stops[0]
-    assert.equal(text, words)
-    assert.equal(log, messages.at(-1).log || '')
+    assert.match(text, words instanceof RegExp ? words : new RegExp(`^${words.replace(/\./g, '\\.')}$`))
+    assert.doesNotMatch(text, /wasm|404|Error/)
+    const logs = messages.filter((m) => m.log)
+    assert.equal(log, logs.at(-1)?.log ?? '')
     assert.match(more, details)
     assert.equal(channel.running, false)
-    assert.equal(FakeWorker.last.terminated, true)
+    assert.equal(worker.terminated, true)
+    channel.send('go')
+    assert.equal(worker.posted.length, 3, 'a line was posted to a stopped engine')
     assert.deepEqual(lines, messages.filter((m) => m.type === 'line').map((m) => m.text))
   }
-  globalThis.crossOriginIsolated = false
-  globalThis.isSecureContext = false
-  const insecure = []
-  assert.equal(new Engine({ onLine: () => {}, onStop: (...args) => insecure.push(args) }).start(), false)
-  assert.match(insecure[0][0], /https/)
-  globalThis.isSecureContext = true
-  const stops = []
-  const channel = new Engine({ onLine: () => {}, onStop: (...args) => stops.push(args) })
-  assert.equal(channel.start(), false)
-  assert.doesNotMatch(stops[0][0], /isolat|COOP|COEP|SharedArrayBuffer/)
-  assert.match(stops[0][2], /cross-origin isolated/)
 })

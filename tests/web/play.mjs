@@ -6,8 +6,8 @@
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
 // loaded, a new engine too. Screenshots of each final position go to the
-// output folder. The second game is played from a plain static server (no
-// headers: the page's service worker makes it cross-origin isolated). An
+// output folder. The second game is played from a plain static server, as
+// any web host is: no headers of its own, no cross-origin isolation. An
 // engine that cannot start must be reported in words, with a new game that
 // works. The board is read as drawn: which piece picture stands on which
 // square.
@@ -173,7 +173,7 @@ async function checkPgn(page, chess, label) {
 // A click on the opponent's piece, and a move the rules forbid, change nothing.
 async function checkOpening(page) {
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', null, { timeout: 20000 })
-  check(await page.evaluate(() => crossOriginIsolated), 'the page is not cross-origin isolated')
+  check(!(await page.evaluate(() => crossOriginIsolated)), 'the page is cross-origin isolated: it is not tried as any host serves it')
   check(await page.inputValue('#time-control') === 'none', 'the default game is not one without a clock')
   check(await page.inputValue('#level') === '4', 'the default level is not 4')
   const before = await readPage(page)
@@ -233,13 +233,12 @@ try {
   await checkPgn(page, first, 'game-1')
   for (const problem of problems) check(false, problem)
   await context.close()
-  // From a plain static server: the service worker reloads the page once.
+  // From a plain static server.
   const plainContext = await browser.newContext({ viewport: { width: 1000, height: 700 } })
   const plainPage = await plainContext.newPage()
+  const plainProblems = watch(plainPage, plain.url)
   await plainPage.goto(plain.url)
   await checkOpening(plainPage)
-  // Watched from then on: the reload cuts the first load's requests short.
-  const plainProblems = watch(plainPage, plain.url)
   await newGame(plainPage, 'b', '40/1')
   await playGame(plainPage, 'b', 'game-2')
   for (const problem of plainProblems) check(false, `plain server: ${problem}`)

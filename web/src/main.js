@@ -263,23 +263,12 @@ document.addEventListener('keydown', (event) => {
 })
 showSound()
 
-// On a server without the isolation headers the service worker reloads the
-// page once it runs; until then the engine cannot start.
-function begin() {
-  const saved = storage.load()
-  if (!(saved && game.resume(saved))) {
-    startNewGame()
-    return
-  }
+// A game kept by an earlier visit goes on; else a new one starts.
+const saved = storage.load()
+if (!(saved && game.resume(saved))) {
+  startNewGame()
+} else {
   // The settings of the game resumed.
   levelChoice.value = String(game.level)
   timeChoice.value = game.timeControl.id
-}
-const waitsForServiceWorker = !crossOriginIsolated && isSecureContext && navigator.serviceWorker
-  && !navigator.serviceWorker.controller
-if (waitsForServiceWorker) {
-  panel.status('Getting Vidro ready…')
-  setTimeout(begin, 8000)
-} else {
-  begin()
 }

@@ -1,0 +1,31 @@
+// The engine's standard input in the browser: a read that waits. The
+// engine reads its input with a blocking getchar(), which a worker cannot
+// do without shared memory. With Asyncify, the read of standard input
+// (WASI's fd_read, the one call under getchar() that waits) instead hands
+// control back to the worker's event loop while no byte has come: the
+// engine's stack is put aside and taken up again, exactly where it was,
+// once the page's next line is there. The worker says when that is, by
+// Module.waitForInput(resume), which calls resume() at once when bytes are
+// waiting for Module.stdin, or later, from the worker's onmessage.
+mergeInto(LibraryManager.library, {
+  fd_read__deps: ['$SYSCALLS', '$FS'],
+  fd_read__sig: 'iiiii',
+  fd_read: function (fd, iov, iovcnt, pnum) {
+    function read() {
+      try {
+        var stream = SYSCALLS.getStreamFromFD(fd);
+        HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
+        return 0;
+      } catch (e) {
+        if (!(e instanceof FS.ErrnoError)) throw e;
+        return e.errno;
+      }
+    }
+    if (fd !== 0) return read();
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['waitForInput'](function () {
+        wakeUp(read());
+      });
+    });
+  },
+});
