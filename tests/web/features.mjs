@@ -297,6 +297,51 @@ async function checkSilentEngine(browser, url) {
   await context.close()
 }
 
+// An engine that dies, by an error in its worker or by the end of its
+// program, is reported in words at once, while the person thinks (no
+// watchdog waits then), and a fresh engine goes on from the position.
+async function checkEngineDies(browser, url) {
+  const ways = [
+    ['an error in its worker', () => setTimeout(() => {
+      throw new Error('the engine died')
+    })],
+    ['the end of its program', () => self.onmessage({ data: { type: 'line', text: 'quit' } })],
+  ]
+  for (const [how, kill] of ways) {
+    const { context, page } = await openPage(browser, url, { saved: savedGame(['e2e4', 'e7e5'], { level: 2 }) })
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', null, { timeout: 20000 })
+    await page.waitForTimeout(300)
+    await page.workers().at(-1).evaluate(kill)
+    const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 5000 }).then(() => true, () => false)
+    check(told, `an engine dead by ${how} is not reported while the person thinks`)
+    if (told) {
+      const shown = await readPage(page)
+      check(shown.problem === 'Vidro stopped unexpectedly.' && shown.status === 'The game has stopped.',
+        `an engine dead by ${how} is reported as "${shown.problem}", "${shown.status}"`)
+      await page.click('#problem-restart')
+      await ready(page)
+      await page.fill('#move-input', 'Nf3')
+      await page.press('#move-input', 'Enter')
+      const after = await waitForPly(page, 3, 20000)
+      check(after.moves.length === 4 && after.moves[2] === 'Nf3', `after the death by ${how}, the fresh engine does not go on: ${after.moves} ${after.problem ?? ''}`)
+    }
+    await context.close()
+  }
+}
+
+// The engine's WebAssembly missing from the server: said so, not blamed on
+// the browser.
+async function checkMissingFile(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } })
+  await context.route('**/*.wasm', (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' }))
+  const page = await context.newPage()
+  await page.goto(url)
+  const told = await page.waitForSelector('#problem:not([hidden])', { timeout: 20000 }).then(() => true, () => false)
+  const text = told ? await page.textContent('#problem .text') : ''
+  check(/did not come from the server/.test(text) && !/browser|wasm|404/i.test(text), `a missing engine file is reported as "${text}"`)
+  await context.close()
+}
+
 // A timed game resumed with 9.5 s on the person's clock: tenths show, and
 // the flag falls.
 async function checkLowClock(browser, url) {
@@ -391,7 +436,7 @@ const server = await serve(options.dist)
 const browser = await launch(playwright, chromium)
 const only = process.env.VIDRO_ONLY
 const sections = [checkKeyboardOnly, checkReloadTakeBackNewGame, checkPromotion, checkCheckMateDialog, checkLevels,
-  checkLookingBackDuringReply, checkSilentEngine, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
+  checkLookingBackDuringReply, checkSilentEngine, checkEngineDies, checkMissingFile, checkLowClock, checkRandomColour, checkPhone, checkAccessibility]
 try {
   for (const section of sections.filter((s) => !only || only.split(',').includes(s.name))) {
     const count = failures.length

@@ -8,7 +8,7 @@
 import { beforeEach, mock, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { Chess } from '../../web/node_modules/chess.js/dist/esm/chess.js'
-import { Game, WATCHDOG_GRACE_MS } from '../../web/src/game/game.js'
+import { Game, WATCHDOG_CLOCK_SHARE, WATCHDOG_GRACE_MS } from '../../web/src/game/game.js'
 import { GameClock, formatClock, timeControl } from '../../web/src/game/clock.js'
 import { LEVELS, engineClockFor } from '../../web/src/game/levels.js'
 import { claimHolds, describeResult, drawByRule, reasonInWords, resultHeadline } from '../../web/src/game/results.js'
@@ -320,6 +320,26 @@ test('the watchdog: an engine silent past nine tenths of its clock and the grace
   const count = engine.sent.length
   game.restart()
   assert.deepEqual(sentSince(count), ['xboard', 'new', 'force', 'e2e4', 'time 3700', 'otim 3700', 'go'])
+})
+
+test('the watchdog waits no longer than Vidro\'s own clock can spare: the fresh engine still has time for the move', () => {
+  // Level 8 at 40 moves in a minute: the engine is sent its whole clock, and
+  // its guard alone would let it think for 54 s of its 60.
+  start('w', '40/1', 8)
+  time = 1_000
+  play('e2', 'e4')
+  const spare = 60_000 * WATCHDOG_CLOCK_SHARE
+  assert.ok(spare < 60_000 * 0.9 + WATCHDOG_GRACE_MS)
+  time = 1_000 + spare - 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem, undefined)
+  time = 1_000 + spare + 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem[0].text, 'Vidro has stopped answering.')
+  const left = view.shown.clocks[0].b
+  assert.ok(left > 2_000, `Vidro's clock shows ${left} ms when the silence is reported`)
+  game.restart()
+  assert.deepEqual(sentSince(engine.sent.lastIndexOf('e2e4')), ['e2e4', `time ${Math.floor(left / 10)}`, 'otim 5900', 'go'])
 })
 
 test('the watchdog leaves a person who thinks alone', () => {

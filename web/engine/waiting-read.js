@@ -22,10 +22,31 @@ mergeInto(LibraryManager.library, {
       }
     }
     if (fd !== 0) return read();
-    return Asyncify.handleSleep(function (wakeUp) {
+    var result = Asyncify.handleSleep(function (wakeUp) {
       Module['waitForInput'](function () {
         wakeUp(read());
       });
     });
+    // Once the engine has waited, main's end comes in a later turn of the
+    // event loop, where no caller sees it: its return is the program's
+    // exit (Module.onExit), and an error thrown there is its abort
+    // (Module.onAbort), as they would be without the wait.
+    if (Asyncify.state === Asyncify.State.Unwinding && !Asyncify.asyncPromiseHandlers) {
+      Asyncify.whenDone().then(function (status) {
+        try {
+          exit(status);
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      }, function (error) {
+        if (error instanceof ExitStatus) return;
+        try {
+          abort(String(error));
+        } catch (e) {
+          // abort() throws to stop the program; it has told the worker.
+        }
+      });
+    }
+    return result;
   },
 });

@@ -13,11 +13,16 @@ const ENGINE_NAME = 'Vidro 0.25'
 const CLOCK_TICK_MS = 100
 // Timed games are kept every this many ticks as the clock runs.
 const SAVE_EVERY_TICKS = 10
-// The engine stops thinking once it has used nine tenths of the clock it
-// was sent (its time guard); an engine silent for longer than that and this
-// grace (a fresh engine's start included) is taken for gone.
+// An engine that dies is reported at once (its worker says so); the
+// watchdog is for one alive but silent. The engine stops thinking once it
+// has used nine tenths of the clock it was sent (its time guard); an engine
+// silent for longer than that and this grace (a fresh engine's start
+// included) is taken for gone. Under a time control the watchdog waits no
+// longer than this share of Vidro's own clock, so that a fresh engine still
+// has time for the move.
 const ENGINE_GUARD_SHARE = 0.9
 export const WATCHDOG_GRACE_MS = 5_000
+export const WATCHDOG_CLOCK_SHARE = 0.95
 export const SAVED_VERSION = 1
 
 const other = (colour) => (colour === 'w' ? 'b' : 'w')
@@ -191,7 +196,8 @@ export class Game {
     this.clock.start(this.engineColour)
     this.showClocks()
     this.askedAt = this.now()
-    this.deadline = this.askedAt + this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS
+    const spare = this.clock.remaining(this.engineColour) * WATCHDOG_CLOCK_SHARE
+    this.deadline = this.askedAt + Math.min(this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS, spare)
     this.view.status('Vidro is thinking…')
     this.view.allowMoves(null)
   }
