@@ -210,19 +210,26 @@ test('levels: the time sent grows with the level, is capped by the engine\'s clo
   assert.deepEqual(engine.sent.slice(-3, -1), ['time 3700', 'otim 3700'])
 })
 
-test('PGN tags: the players by colour, the time control, the result', () => {
+test('PGN tags: the players by colour with Vidro\'s level, the time control, the result', () => {
   const table = [
-    ['w', '40/1', 'You', 'Vidro 0.25', '40/60'],
-    ['b', '40/5', 'Vidro 0.25', 'You', '40/300'],
-    ['w', 'none', 'You', 'Vidro 0.25', '-'],
+    ['w', '40/1', 8, 'You', 'Vidro 0.25 (level 8)', '40/60'],
+    ['b', '40/5', 3, 'Vidro 0.25 (level 3)', 'You', '40/300'],
+    ['w', 'none', 1, 'You', 'Vidro 0.25 (level 1)', '-'],
   ]
-  for (const [colour, tc, white, black, tag] of table) {
-    start(colour, tc)
+  const tag = (pgn, name) => new RegExp(`\\[${name} "([^"]*)"\\]`).exec(pgn)?.[1]
+  for (const [colour, tc, level, white, black, control] of table) {
+    start(colour, tc, level)
     const pgn = game.pgn()
-    assert.match(pgn, new RegExp(`\\[White "${white}"\\]`))
-    assert.match(pgn, new RegExp(`\\[Black "${black}"\\]`))
-    assert.match(pgn, new RegExp(`\\[TimeControl "${tag.replace('/', '\\/')}"\\]`))
+    assert.deepEqual([tag(pgn, 'White'), tag(pgn, 'Black'), tag(pgn, 'TimeControl')], [white, black, control])
   }
+  // A level chosen in the game is named too, and kept for a reload.
+  game.setLevel(6)
+  assert.equal(tag(game.pgn(), 'White'), 'You')
+  assert.equal(tag(game.pgn(), 'Black'), 'Vidro 0.25 (level 1, then 6)')
+  const kept = storage.kept
+  game = new Game({ engine: new RecordingEngine(), view, now: () => time, storage })
+  game.resume(kept)
+  assert.equal(tag(game.pgn(), 'Black'), 'Vidro 0.25 (level 1, then 6)')
   game.resign()
   assert.match(game.pgn(), /\[Result "0-1"\]/)
 })
@@ -235,6 +242,37 @@ test('a move the rules forbid is refused and not sent; so is one out of turn', (
   play('e2', 'e4')
   assert.equal(play('d2', 'd4'), false)
   assert.deepEqual(sentSince(count), ['time 6000', 'otim 6000', 'e2e4'])
+})
+
+test('typed moves: coordinates in either case, SAN with the piece letter in either case where it says one move, promotions without a letter to a queen', () => {
+  // The position after 1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 e6: White to
+  // move, its pawn on b7 takes on a8 or c8, its bishop on f1 gives check
+  // on b5.
+  const table = [
+    ['nf3', 'Nf3'], ['NF3', null], ['g1f3', 'Nf3'], ['G1F3', 'Nf3'], ['g1-f3', 'Nf3'],
+    ['bb5+', 'Bb5+'], ['Bb5', 'Bb5+'], ['b4', 'b4'], ['b2b4', 'b4'],
+    ['b7a8', 'bxa8=Q'], ['B7A8N', 'bxa8=N'], ['bxa8', 'bxa8=Q'], ['bxc8', 'bxc8=Q'], ['bxc8n', 'bxc8=N'], ['bxc8=r', 'bxc8=R'],
+    ['qh5', 'Qh5'], ['ke2', 'Ke2'], ['nc3', 'Nc3'], ['xyz', null], ['e2e5', null],
+  ]
+  for (const [typed, san] of table) {
+    start('w')
+    playLine('e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 e7e6')
+    const why = game.typedMove(typed)
+    if (san === null) {
+      assert.match(why ?? '', /not a legal move/, typed)
+    } else {
+      assert.equal(why, null, `${typed}: ${why}`)
+      assert.equal(sans().at(-1), san, typed)
+    }
+  }
+  // bxc4 may be the pawn's or the bishop's: asked, not played.
+  start('w')
+  playLine('b2b3 b8c6 e2e3 c6a5 f1e2 a5c4')
+  const asked = game.typedMove('bxc4')
+  assert.match(asked ?? '', /could be (bxc4 or Bxc4|Bxc4 or bxc4)/)
+  assert.equal(sans().length, 6)
+  assert.equal(game.typedMove('Bxc4'), null)
+  assert.equal(sans().at(-1), 'Bxc4')
 })
 
 test('typed moves: coordinates or SAN; anything else is refused in words', () => {
@@ -665,4 +703,42 @@ test('the engine\'s worker: lines go to it and come from it; an exit, a crash or
     assert.equal(worker.posted.length, 3, 'a line was posted to a stopped engine')
     assert.deepEqual(lines, messages.filter((m) => m.type === 'line').map((m) => m.text))
   }
+})
+
+test('the kept game: a storage that fails is told, and so is another tab that keeps its game, which this one then leaves alone until its next new game', async () => {
+  const { browserStorage } = await import('../../web/src/game/storage.js')
+  const items = new Map()
+  let full = false
+  const store = {
+    getItem: (key) => items.get(key) ?? null,
+    setItem: (key, value) => {
+      if (full) throw new Error('QuotaExceededError')
+      items.set(key, value)
+    },
+  }
+  const events = new EventTarget()
+  const told = []
+  const storage = browserStorage(store, { events, mark: 'this', onTrouble: (trouble) => told.push(trouble) })
+  const otherTab = (game) => {
+    items.set('vidro.game', JSON.stringify(game))
+    events.dispatchEvent(Object.assign(new Event('storage'), { key: 'vidro.game', storageArea: store, newValue: items.get('vidro.game') }))
+  }
+  storage.save({ moves: ['e2e4'] })
+  assert.deepEqual(storage.load(), { moves: ['e2e4'], tab: 'this' })
+  full = true
+  storage.save({ moves: ['e2e4', 'e7e5'] })
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3'] })
+  full = false
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3', 'b8c6'] })
+  assert.deepEqual(told, ['failed', null])
+  // This tab's own write, seen again, is no other tab's.
+  otherTab({ moves: ['d2d4'], tab: 'this' })
+  otherTab({ moves: ['d2d4'], tab: 'that' })
+  assert.deepEqual(told, ['failed', null, 'taken'])
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5'] })
+  assert.deepEqual(storage.load().moves, ['d2d4'])
+  storage.claim()
+  storage.save({ moves: [] })
+  assert.deepEqual(storage.load(), { moves: [], tab: 'this' })
+  assert.deepEqual(told, ['failed', null, 'taken', null])
 })

@@ -15,7 +15,16 @@ import { Sounds, soundOfMove } from './ui/sound.js'
 const $ = (id) => document.getElementById(id)
 const COLOUR_NAMES = { w: 'White', b: 'Black', random: 'either colour, at random' }
 
-const storage = browserStorage()
+// What goes wrong with keeping the game, in words under the buttons.
+const KEPT_NOTES = {
+  failed: 'This browser keeps nothing for this page (its storage is off or full): a reload would lose this game.',
+  taken: 'This game is no longer kept for a reload: Vidro was played in another tab, whose game is kept now. A new game here is kept again.',
+}
+const storage = browserStorage(globalThis.localStorage, {
+  onTrouble: (trouble) => {
+    $('kept-note').textContent = KEPT_NOTES[trouble] ?? ''
+  },
+})
 const settings = { colour: 'w', timeControl: DEFAULT_TIME_CONTROL, level: DEFAULT_LEVEL, muted: false, ...storage.loadSettings() }
 const colourChoice = $('colour')
 const timeChoice = $('time-control')
@@ -70,7 +79,9 @@ const currentPly = () => shownPly ?? live.history.length
 // The note under the moves that says which earlier position the board
 // shows; none on the live game.
 function showStepNote() {
-  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
+  const move = live.history[shownPly - 1]
+  const looking = shownPly === 0 ? 'the starting position'
+    : `the position after ${Math.ceil(shownPly / 2)}${shownPly % 2 ? '.' : '…'} ${move?.san}`
   $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
 }
 
@@ -127,7 +138,8 @@ game = new Game({ engine, view, storage })
 
 function refreshButtons() {
   if (!game) return
-  $('resign').disabled = !game.inProgress
+  // Nothing to resign before the game's first move.
+  $('resign').disabled = !game.inProgress || live.history.length === 0
   $('take-back').disabled = !game.canTakeBack
   $('step-first').disabled = $('step-back').disabled = currentPly() === 0
   $('step-last').disabled = $('step-forward').disabled = shownPly === null
@@ -162,6 +174,7 @@ function startNewGame() {
   settings.level = Number(levelChoice.value)
   storage.saveSettings(settings)
   $('settings-note').textContent = ''
+  storage.claim()
   game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level })
 }
 

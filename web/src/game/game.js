@@ -33,6 +33,38 @@ export function kingInCheck(chess) {
   return chess.board().flat().find((p) => p?.type === 'k' && p.color === chess.turn()).square
 }
 
+// The legal moves that typed text can mean in chess's position (see
+// Game.typedMove): none, one, or more when it is ambiguous.
+export function typedMoves(chess, typed) {
+  const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbn])?$/i.exec(typed)
+  if (coordinates) {
+    const [from, to, piece] = coordinates.slice(1).map((part) => part?.toLowerCase())
+    const move = chess.moves({ square: from, verbose: true })
+      .find((m) => m.to === to && (!m.promotion || m.promotion === (piece ?? 'q')))
+    return move ? [move] : []
+  }
+  const castling = typed.replace(/^[0o]-[0o]-[0o]([+#]?)$/i, 'O-O-O$1').replace(/^[0o]-[0o]([+#]?)$/i, 'O-O$1')
+  // As typed, with a piece letter in capitals, and with "=Q" where a pawn
+  // reaches the last rank without a letter; a promotion letter in capitals.
+  const spellings = new Set([castling])
+  if (/^[nbrqk]/.test(castling)) spellings.add(castling[0].toUpperCase() + castling.slice(1))
+  for (const spelling of [...spellings]) {
+    const promotion = /^(.*[18])=?([qrbn])([+#]?)$/i.exec(spelling)
+    if (promotion) spellings.add(`${promotion[1]}=${promotion[2].toUpperCase()}${promotion[3]}`)
+    else if (/^[a-h](x[a-h])?[18][+#]?$/.test(spelling)) spellings.add(spelling.replace(/([18])([+#]?)$/, '$1=Q$2'))
+  }
+  const found = new Map()
+  for (const spelling of spellings) {
+    try {
+      const move = new Chess(chess.fen()).move(spelling)
+      found.set(move.lan, move)
+    } catch {
+      // Not a move here.
+    }
+  }
+  return [...found.values()]
+}
+
 export class Game {
   // now: the clocks' time source in milliseconds; storage: {save(game),
   // clear()} that keeps the game in progress, or null.
@@ -46,6 +78,8 @@ export class Game {
     this.personColour = 'w'
     this.timeControl = timeControlById()
     this.level = DEFAULT_LEVEL
+    // The levels Vidro has played at in this game, for the PGN.
+    this.levels = [DEFAULT_LEVEL]
     this.clock = null
     this.timer = null
     this.ticks = 0
@@ -83,6 +117,7 @@ export class Game {
     this.personColour = colour
     this.timeControl = timeControl
     this.level = levelOf(level).level
+    this.levels = [this.level]
     this.chess = new Chess()
     this.result = null
     this.clock = new GameClock(timeControl, this.now)
@@ -109,6 +144,7 @@ export class Game {
     this.personColour = saved.colour === 'b' ? 'b' : 'w'
     this.timeControl = timeControlById(saved.timeControl)
     this.level = levelOf(saved.level).level
+    this.levels = Array.isArray(saved.levels) && saved.levels.length > 0 ? saved.levels.map((l) => levelOf(l).level) : [this.level]
     this.chess = chess
     this.clock = new GameClock(this.timeControl, this.now)
     if (saved.clock) this.clock.restore(saved.clock)
@@ -128,14 +164,21 @@ export class Game {
   }
 
   setHeaders(date) {
-    const [white, black] = this.personColour === 'w' ? ['You', ENGINE_NAME] : [ENGINE_NAME, 'You']
     this.date = date
+    this.setPlayers()
     this.chess.setHeader('Event', 'Casual game')
     this.chess.setHeader('Site', 'Vidro in the browser')
     this.chess.setHeader('Date', date.toISOString().slice(0, 10).replaceAll('-', '.'))
+    this.chess.setHeader('TimeControl', pgnTimeControl(this.timeControl))
+  }
+
+  // The players' tags: Vidro with the levels it has played at in this game,
+  // "Vidro 0.25 (level 4)" or "Vidro 0.25 (level 4, then 6)".
+  setPlayers() {
+    const engine = `${ENGINE_NAME} (level ${this.levels.join(', then ')})`
+    const [white, black] = this.personColour === 'w' ? ['You', engine] : [engine, 'You']
     this.chess.setHeader('White', white)
     this.chess.setHeader('Black', black)
-    this.chess.setHeader('TimeControl', pgnTimeControl(this.timeControl))
   }
 
   // Sets the engine up on the game as it stands: a fresh engine when this
@@ -246,25 +289,21 @@ export class Game {
     return true
   }
 
-  // A move typed by the person: coordinates (e2e4, e7e8q) or SAN (Nf3,
-  // exd5, O-O, e8=Q). Returns null when played, or why not, in words.
+  // A move typed by the person: coordinates in either case (e2e4, E2E4,
+  // e7e8q; a promotion without a letter is to a queen) or SAN (Nf3, exd5,
+  // O-O, e8=Q), its piece letter in either case where that says one move
+  // (nf3; bxc4 may be a pawn's or a bishop's, and is then asked about), a
+  // promotion without a letter again to a queen. Returns null when played,
+  // or why not, in words.
   typedMove(text) {
     const typed = text.trim()
     if (this.phase !== 'person') return this.inProgress ? 'Wait for Vidro\'s move.' : 'No game is on: start a new game.'
-    const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbnQRBN])?$/.exec(typed)
-    let move = null
-    if (coordinates) {
-      const [, from, to, piece] = coordinates
-      move = this.chess.moves({ square: from, verbose: true })
-        .find((m) => m.to === to && (!m.promotion || m.promotion === (piece ?? 'q').toLowerCase())) ?? null
-    } else {
-      try {
-        move = new Chess(this.chess.fen()).move(typed.replace(/^0-0-0$/, 'O-O-O').replace(/^0-0$/, 'O-O'))
-      } catch {
-        move = null
-      }
+    const moves = typedMoves(this.chess, typed)
+    if (moves.length === 0) return `${typed || 'That'} is not a legal move here.`
+    if (moves.length > 1) {
+      return `${typed} could be ${moves.map((m) => m.san).join(' or ')}: type the piece's letter in capitals for a piece (B), or the pawn's move as it is.`
     }
-    if (move === null) return `${typed || 'That'} is not a legal move here.`
+    const [move] = moves
     this.personMove({ from: move.from, to: move.to, promotion: move.promotion })
     return null
   }
@@ -284,6 +323,10 @@ export class Game {
   // The level of the engine's next moves.
   setLevel(level) {
     this.level = levelOf(level).level
+    if (this.inProgress && this.levels.at(-1) !== this.level) {
+      this.levels.push(this.level)
+      this.setPlayers()
+    }
     this.save()
   }
 
@@ -465,6 +508,7 @@ export class Game {
       colour: this.personColour,
       timeControl: this.timeControl.id,
       level: this.level,
+      levels: this.levels,
       moves: this.chess.history({ verbose: true }).map(coordinateMove),
       clock: this.clock?.saved() ?? null,
       result: this.result,

@@ -85,7 +85,17 @@ export class PanelView {
       this.moveList.append(item)
     }
     const current = this.moveList.querySelector('[aria-current]')
-    if (current) current.scrollIntoView({ block: 'nearest' })
+    if (current) this.scrollListTo(current)
+  }
+
+  // Scrolls the move list, and only it, so that button is in view: the
+  // page itself stays where it is (on a phone the board is above the list).
+  scrollListTo(button) {
+    const list = this.moveList
+    const box = button.getBoundingClientRect()
+    const view = list.getBoundingClientRect()
+    if (box.top < view.top) list.scrollTop -= view.top - box.top
+    else if (box.bottom > view.bottom) list.scrollTop += box.bottom - view.bottom
   }
 
   // Said by the screen reader at once.
