@@ -7,6 +7,7 @@
 
 #include "game/display.h"
 #include "game/diverse.h"
+#include "game/setup.h"
 #include "game/timectrl.h"
 #include "moves/moves.h"
 #include "search/eval.h"
@@ -135,11 +136,15 @@ void play_on_board(Board** board_access, int* side, const Move& move) {
 // the target must not hold one of the mover's own pieces, which would leave
 // two pieces on one square, a board no game of chess can reach. Castling
 // puts its rook down too and takes nothing: the squares of both king and
-// rook must be empty.
+// rook must be empty, and the rook must be there: a corner without the
+// mover's rook would have one appear from nothing beside the king, and a
+// knight or bishop standing in the corner would lose its occupancy bits.
 bool game_can_go_on_after(const Move& move, const Board& b, int side) {
     if (move.to & b.all_pieces[side]) return false;
     if (move.type & CASTLING_MOVE) {
-        const bitboard landing = move.to | square[castling_rook(get_first_bitpos(move.to)).to];
+        const CastlingRook rook = castling_rook(get_first_bitpos(move.to));
+        if (!(b.pieces[side][ROOK] & square[rook.from])) return false;
+        const bitboard landing = move.to | square[rook.to];
         if (landing & (b.all_pieces[WHITE] | b.all_pieces[BLACK])) return false;
     }
     if (move.to & b.pieces[opponent_of(side)][KING]) return false;
@@ -257,7 +262,7 @@ int read_line(char* buffer) {
     }
     if (!cut && length > 0 && buffer[length - 1] == '\r') length -= 1;
     buffer[length] = '\0';
-    return 1;
+    return cut ? 2 : 1;
 }
 
 namespace {
@@ -268,6 +273,16 @@ struct Settings {
     int side_to_move = WHITE;
     int game_started = 0;
 };
+
+// Xboard's edit mode: between "edit" and "." the lines build a position.
+struct Editing {
+    bool active = false;
+    EditBoard board{};
+};
+
+// Whether the line being handled was longer than the buffer and lost its
+// end: a position given on it is not the position the GUI sent.
+bool line_was_cut = false;
 
 bool is_line(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
 bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
@@ -331,9 +346,57 @@ void handle_move_line(const char* line, Settings& s) {
     if (parsemove(line, &board, &s.side_to_move, &s.game_started)) engine_reply(s);
 }
 
+// A position from the GUI replaces the game's when the engine can play it;
+// else one line says why and nothing changes. The log records the position
+// as the engine now has it.
+void take_position(const GivenPosition& setup, const char* fault, Settings& s) {
+    if (fault == nullptr) fault = setup_fault(setup);
+    if (fault != nullptr) {
+        std::printf("tellusererror Illegal position: %s\n", fault);
+        log_formatted("Illegal position: %s", fault);
+        return;
+    }
+    install_setup(setup, board, &s.side_to_move);
+    log_formatted("Position set up: %s", write_fen(*board, s.side_to_move, histpos).c_str());
+    // A mate or stalemate on the board is the game's end, said as after the
+    // move that would have reached it.
+    const int result = mate_or_stalemate(board, histpos, s.side_to_move);
+    if (result != GAME_GOES_ON) announce_game_end(result, board, histpos, s.side_to_move, false);
+}
+
+void set_board_from_fen(const char* fen, Settings& s) {
+    GivenPosition setup;
+    const char* fault = line_was_cut ? "the line is longer than 99 characters" : read_fen(fen, setup);
+    take_position(setup, fault, s);
+}
+
+// "." ends edit mode. The edited position keeps the side to move, the move
+// number and the fifty-move count of the game; it castles where kings and
+// rooks stand at home, and allows no en passant.
+void end_edit(const Editing& e, Settings& s) {
+    GivenPosition setup{e.board.position, s.side_to_move, -1, 0, histpos};
+    setup.position.plies_to_draw = board->plies_to_draw;
+    set_castling_from_placement(setup.position);
+    take_position(setup, nullptr, s);
+}
+
+// Returns false on "quit", which leaves edit mode too.
+bool edit_command(const char* line, Editing& e, Settings& s) {
+    if (is_line(line, "quit")) return false;
+    if (is_line(line, ".")) {
+        e.active = false;
+        end_edit(e, s);
+    } else if (!edit_line(line, e.board)) {
+        std::printf("Error (unknown command): %s\n", line);
+        log_formatted("unknown input received = \"%s\"", line);
+    }
+    return true;
+}
+
 // Returns false on "quit".
-bool xboard_command(const char* line, Settings& s) {
+bool xboard_command(const char* line, Settings& s, Editing& e) {
     debuglog(line);
+    if (e.active) return edit_command(line, e, s);
     if (is_line(line, "new")) {
         set_board(board);
         s.black_player = COMPUTER;
@@ -383,6 +446,10 @@ bool xboard_command(const char* line, Settings& s) {
         }
         s.game_started = 1;
         engine_turn(s);
+    } else if (has_prefix(line, "setboard ")) {
+        set_board_from_fen(line + 9, s);
+    } else if (is_line(line, "edit")) {
+        e = Editing{true, EditBoard{*board, WHITE}};
     } else {
         handle_move_line(line, s);
     }
@@ -437,6 +504,7 @@ bool console_command(const char* line, Settings& s) {
 
 void parse() {
     Settings settings;
+    Editing editing;
     historik = static_cast<Move**>(std::malloc(sizeof(Move*)));
     if (historik == nullptr) {
         std::perror("Could not allocate the game history");
@@ -456,8 +524,10 @@ void parse() {
     bool running = true;
     while (running) {
         if (!xboard_mode) std::fprintf(stderr, ">");
-        if (!read_line(line)) break;
-        running = xboard_mode ? xboard_command(line, settings) : console_command(line, settings);
+        const int got = read_line(line);
+        if (got == 0) break;
+        line_was_cut = got == 2;
+        running = xboard_mode ? xboard_command(line, settings, editing) : console_command(line, settings);
     }
 
     std::free(line);

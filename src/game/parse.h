@@ -55,7 +55,7 @@ void computer_make_move(Board** board_access, int* side, int* started);
 // Reads one input line into buffer (LINE_BUFFER_SIZE bytes): its first 99
 // characters, without the newline and without one carriage return just
 // before it; the rest of a longer line is read and dropped. Returns 0 at
-// the end of input.
+// the end of input, 2 for a line that lost its end that way, else 1.
 int read_line(char* buffer);
 
 // The command loop: runs until "quit" or the end of input.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,18 +188,23 @@ TEST(ConsoleGame, MoveAfterWhichTheGameCannotGoOnIsRefused) {
 // A move onto one's own piece would leave two pieces on one square, a board
 // that no game can reach and that the search must never see: the bishop onto
 // its own knight after two moves as typed, the knight onto its own bishop
-// after two ordinary ones. The engine answers the two moves before it; the
-// third is refused and the board stays as the engine's reply left it.
-void expect_refused_after_two_replies(const std::string& first, const std::string& second, const std::string& refused) {
-    const RunResult r = run_vidro("starta\n" + first + "\n" + second + "\n" + refused + "\nvisa\nquit\n");
+// after two ordinary ones. The engine answers the moves before it; the last
+// is refused and the board stays as the engine's reply left it.
+void expect_refused_after_replies(const std::vector<std::string>& moves, const std::string& refused) {
+    std::string input = "starta\n", log(LOG_SEPARATOR);
+    for (const std::string& move : moves) {
+        input += move + "\n";
+        log += "xboard's move: " + move + "\n";
+    }
+    const RunResult r = run_vidro(input + refused + "\nvisa\nquit\n");
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.log, std::string(LOG_SEPARATOR) + "xboard's move: " + first + "\nxboard's move: " + second + "\n");
+    EXPECT_EQ(r.log, log);
 
     OutputReader out(r.out);
     ASSERT_TRUE(out.text(BANNER));
     Position reply;
-    for (int move = 0; move < 2; ++move) {
+    for (std::size_t move = 0; move < moves.size(); ++move) {
         ASSERT_TRUE(out.any_diagram(nullptr));
         ASSERT_TRUE(out.clock_line());
         ASSERT_TRUE(out.search(nullptr));
@@ -211,11 +217,20 @@ void expect_refused_after_two_replies(const std::string& first, const std::strin
 }
 
 TEST(ConsoleGame, BishopOntoItsOwnKnightIsRefused) {
-    expect_refused_after_two_replies("h2d3", "g1g5", "c1g5");
+    expect_refused_after_replies({"h2d3", "g1g5"}, "c1g5");
 }
 
 TEST(ConsoleGame, KnightOntoItsOwnBishopIsRefused) {
-    expect_refused_after_two_replies("e2e4", "f1e2", "g1e2");
+    expect_refused_after_replies({"e2e4", "f1e2"}, "g1e2");
+}
+
+// Castling with the king's rook gone from its corner, a knight standing
+// there instead, while the castling flags still say that neither king nor
+// rook has moved (moves as typed: the rook jumps to h4, the knight steps
+// into the corner, the bishop clears f1): no rook may appear on f1 from
+// nothing, nor the knight lose its place on the board.
+TEST(ConsoleGame, CastlingWithoutTheRookInItsCornerIsRefused) {
+    expect_refused_after_replies({"h1h4", "g1h1", "f1d3"}, "e1g1");
 }
 
 // A finished game is started again with "starta" from the position on the

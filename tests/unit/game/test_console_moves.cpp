@@ -113,6 +113,15 @@ TEST_F(ConsoleMoves, AMoveOntoOnesOwnPieceIsRefused) {
         {"4k3/8/8/8/8/8/8/R2QK3 w Q - 0 1", "e1c1"},                             // the rook onto its queen
         {"4k3/8/8/8/8/8/8/4K1nR w K - 0 1", "e1g1"},                             // the king onto a knight
         {"rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 2 2", "e8g8"},  // Black's rook onto its bishop
+        {"4k3/8/8/8/8/8/8/4Kb1R w K - 0 1", "e1g1"},                               // the rook onto a bishop
+        {"r2Bk3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8"},                               // Black's rook onto a bishop
+        // Castling with no rook of the mover's in its corner: one would
+        // appear beside the king from nothing, or in place of the piece
+        // standing in the corner.
+        {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "e1g1"},    // an empty corner
+        {"4k3/8/8/8/8/8/8/N3K3 w Q - 0 1", "e1c1"},   // a knight in it
+        {"4k3/8/8/8/8/8/8/4K2n w K - 0 1", "e1g1"},   // an opposing knight in it
+        {"4k2B/8/8/8/8/8/8/4K3 b k - 0 1", "e8g8"},   // Black, a white bishop in it
     };
     ASSERT_EQ(xboard_mode, 0);
     for (const Case& c : cases) {
