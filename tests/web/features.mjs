@@ -599,6 +599,93 @@ async function checkFinishedAfterReload(browser, url) {
   await context.close()
 }
 
+// A game from a pasted FEN: refused in words where Vidro could not play
+// it; else the board is drawn as the FEN says, Vidro plays from it, the
+// PGN carries SetUp and FEN, and a reload and Take back go on from it.
+async function checkFenStart(browser, url) {
+  const { context, page, problems } = await openPage(browser, url, { saved: savedGame([]) })
+  await page.click('#from-position summary')
+  for (const [fen, words] of [
+    ['4k3/8/8/8/8/8/8/4R2K w - - 0 1', /cannot play from this position: Black is in check with White to move/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /cannot play from this position: White may castle/],
+    ['not a position', /not a FEN/],
+  ]) {
+    await page.fill('#fen-input', fen)
+    await page.press('#fen-input', 'Enter')
+    const error = await page.textContent('#fen-error')
+    check(words.test(error), `the FEN ${fen} is refused as "${error}"`)
+    check(await drawnPlacement(page) === START, `after the refused FEN ${fen} the board is not the game's`)
+  }
+  // Black to move at move 30: Vidro (Black) moves first.
+  const fen = 'r3k2r/ppp2ppp/2n5/3q4/3P4/2N5/PP3PPP/R2QK2R b KQkq - 4 30'
+  await page.selectOption('#level', '1')
+  await page.fill('#fen-input', fen)
+  await page.press('#fen-input', 'Enter')
+  check(await page.textContent('#fen-error') === '', `the FEN is refused: "${await page.textContent('#fen-error')}"`)
+  const chess = new Chess(fen)
+  let shown = await waitForPly(page, 0, 20000)
+  try {
+    chess.move(shown.moves[0])
+  } catch {
+    check(false, `Vidro's first move from the FEN, ${shown.moves[0]}, is illegal there`)
+  }
+  check(await waitForBoard(page, chess.fen().split(' ')[0]) === chess.fen().split(' ')[0], 'the board is not the FEN\'s position after Vidro\'s move')
+  const label = await page.getAttribute('#moves .san[data-ply="1"]', 'aria-label')
+  check(label === `30… ${shown.moves[0]}`, `the first move from the FEN is listed as "${label}"`)
+  const reply = chess.moves({ verbose: true }).find((m) => m.piece === 'p') ?? chess.moves({ verbose: true })[0]
+  await clickMove(page, await squareCentres(page), reply)
+  chess.move(reply)
+  shown = await waitForPly(page, 2, 20000)
+  chess.move(shown.moves[2])
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'])
+  await page.click('#copy-pgn')
+  const pgn = await page.evaluate(() => navigator.clipboard.readText())
+  const loaded = new Chess()
+  try {
+    loaded.loadPgn(pgn)
+  } catch (error) {
+    check(false, `the PGN of a game from a FEN does not load: ${error.message}`)
+  }
+  check(/\[SetUp "1"\]/.test(pgn) && pgn.includes(`[FEN "${fen}"]`) && loaded.fen() === chess.fen(),
+    `the PGN of a game from a FEN lacks SetUp and FEN, or holds another game: ${pgn}`)
+  await page.reload()
+  await ready(page)
+  shown = await readPage(page)
+  check(shown.moves.join(' ') === chess.history().join(' ') && await waitForBoard(page, chess.fen().split(' ')[0]) === chess.fen().split(' ')[0],
+    `after a reload the game from the FEN is ${shown.moves}, board ${shown.fen}`)
+  await page.click('#take-back')
+  chess.undo()
+  chess.undo()
+  check(await waitForBoard(page, chess.fen().split(' ')[0]) === chess.fen().split(' ')[0] && (await readPage(page)).moves.length === 1,
+    'Take back in a game from a FEN does not go back to Vidro\'s first move')
+  await playSomething(page, 0).catch(() => {})
+  for (const problem of problems) check(false, `FEN start: ${problem}`)
+  await context.close()
+}
+
+// "Play from here" while stepping through a game: a new game from the
+// position shown.
+async function checkPlayFromHere(browser, url) {
+  const line = ['e2e4', 'e7e5', 'g1f3', 'b8c6']
+  const { context, page } = await openPage(browser, url, { saved: savedGame(line, { level: 1 }) })
+  check(!(await page.isVisible('#play-from-here')), 'Play from here is offered on the live position')
+  await page.click('#step-back')
+  await page.click('#step-back')
+  await page.click('#play-from-here')
+  await answerConfirm(page)
+  await ready(page)
+  const shown = await readPage(page)
+  const wanted = placementOf(['e4', 'e5'])
+  check(shown.moves.length === 0 && await waitForBoard(page, wanted) === wanted && shown.status === 'Your move',
+    `Play from here after 1… e5 gives ${shown.moves} on ${shown.fen}, "${shown.status}"`)
+  await page.fill('#move-input', 'Nc3')
+  await page.press('#move-input', 'Enter')
+  const after = await waitForPly(page, 1, 20000)
+  check(after.moves[0] === 'Nc3' && after.moves.length === 2, `the game from here does not go on: ${after.moves}`)
+  check(await page.getAttribute('#moves .san[data-ply="1"]', 'aria-label') === '2. Nc3', 'the game from here does not count its moves from move 2')
+  await context.close()
+}
+
 async function checkAccessibility(browser, url) {
   for (const colorScheme of ['light', 'dark']) {
     const { context, page } = await openPage(browser, url, { context: { colorScheme } })
@@ -631,7 +718,7 @@ const only = process.env.VIDRO_ONLY
 const sections = [checkKeyboardOnly, checkReloadTakeBackNewGame, checkPromotion, checkCheckMateDialog, checkLevels,
   checkLookingBackDuringReply, checkSilentEngine, checkEngineDies, checkMissingFile, checkLowClock, checkRandomColour, checkPhone,
   checkPhoneScreens, checkTwoTabs, checkStorageFails, checkStepNoteAndButtons, checkTypedPromotion, checkFlipClocks, checkKeysAsBlack,
-  checkSettingsAfterReload, checkFinishedAfterReload, checkAccessibility]
+  checkSettingsAfterReload, checkFinishedAfterReload, checkFenStart, checkPlayFromHere, checkAccessibility]
 try {
   for (const section of sections.filter((s) => !only || only.split(',').includes(s.name))) {
     const count = failures.length

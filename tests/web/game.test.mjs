@@ -742,3 +742,88 @@ test('the kept game: a storage that fails is told, and so is another tab that ke
   assert.deepEqual(storage.load(), { moves: [], tab: 'this' })
   assert.deepEqual(told, ['failed', null, 'taken', null])
 })
+
+test('a position to start from: a FEN Vidro can play, with its counts filled in, or the reason it cannot, in words', async () => {
+  const { readPosition } = await import('../../web/src/game/position.js')
+  const table = [
+    ['4k3/8/8/8/8/8/4P3/4K3 w - - 0 1', '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1'],
+    ['4k3/8/8/8/8/8/4P3/4K3 b -  -', '4k3/8/8/8/8/8/4P3/4K3 b - - 0 1'],
+    ['  r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 12 40 ', 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 12 40'],
+    ['rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3', 'rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3'],
+    ['hello', /not a FEN/],
+    ['4k3/8/8/8/8/8/8/4K2K w - - 0 1', /cannot play from this position: too many white kings/],
+    ['8/8/8/8/8/8/8/4K3 w - - 0 1', /missing black king/],
+    ['P3k3/8/8/8/8/8/8/4K3 w - - 0 1', /pawns are on the edge rows/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /White may castle \(K\) without its king and rook on e1 and h1/],
+    ['r3k3/8/8/8/8/8/8/4K3 w q - 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/R3K3 w Q - 0 1', /^(?!.*cannot)/],
+    ['r3k3/8/8/8/8/8/8/4K3 w k - 0 1', /Black may castle \(k\)/],
+    ['4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
+    ['4k3/3p4/8/3p4/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
+    ['4k3/8/8/8/3P4/8/8/4K3 w - d3 0 1', /en-passant|no pawn can just have passed/],
+    ['4k3/8/8/8/8/8/8/4KR2 w - - 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/4R2K w - - 0 1', /Black is in check with White to move/],
+    ['QQQQkQQQ/QQQQQQQQ/8/8/8/8/8/4K3 w - - 0 1', /Black is in check|more than sixteen/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/PPPPK3 w - - 0 1', /edge rows|more than eight pawns/],
+    ['4k3/8/8/8/PPPPPPPP/P7/8/4K3 w - - 0 1', /White has more than eight pawns/],
+    ['7k/6Q1/6K1/8/8/8/8/8 b - - 0 1', /no game to play from this position: it is checkmate/],
+    ['7k/8/6QK/8/8/8/8/8 b - - 0 1', /no game to play from this position: it is stalemate/],
+  ]
+  for (const [text, wanted] of table) {
+    const { fen, problem } = readPosition(text)
+    if (typeof wanted === 'string') {
+      assert.equal(problem, undefined, text)
+      assert.equal(fen.replace(/ d6 /, ' d6 '), wanted, text)
+    } else if (String(wanted).includes('?!')) {
+      assert.equal(problem, undefined, `${text}: ${problem}`)
+    } else {
+      assert.match(problem ?? '', wanted, text)
+    }
+  }
+})
+
+test('a game from a position: the engine gets setboard after force, then the moves; its clock shares count the move number; take-back, a resumed game and the PGN start from it', () => {
+  const fen = '4k3/8/8/8/8/8/4P3/4K3 b - - 5 30'
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 5, fen })
+  // Black, Vidro, is to move at move 30: ply 59 from the initial position,
+  // where the engine shares its clock among 10 moves (level 5: 1 s a move);
+  // at move 20, ply 39, among 50 - 45/2 = 28.
+  assert.deepEqual(engine.sent, ['xboard', 'new', 'force', `setboard ${fen}`, 'time 1000', 'otim 1000', 'go'])
+  game.engineLine('move e8d7')
+  assert.deepEqual(sans(), ['Kd7'])
+  const count = engine.sent.length
+  play('e2', 'e4')
+  // Out of force mode since its go, the engine answers the move.
+  assert.deepEqual(sentSince(count), ['time 1000', 'otim 1000', 'e2e4'])
+  game.engineLine('move d7e6')
+  assert.match(game.pgn(), /\[SetUp "1"\][\s\S]*\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 5 30"\][\s\S]*30\. \.\.\. Kd7 31\. e4 Ke6/)
+  const again = engine.sent.length
+  game.takeBack()
+  assert.deepEqual(sentSince(again), ['new', 'force', `setboard ${fen}`, 'e8d7'])
+  assert.deepEqual(sans(), ['Kd7'])
+  // A reload goes on from the same position and moves.
+  const kept = storage.kept
+  assert.equal(kept.fen, fen)
+  const fresh = new RecordingEngine()
+  game = new Game({ engine: fresh, view, now: () => time, storage })
+  assert.equal(game.resume(kept), true)
+  assert.deepEqual(fresh.sent, ['xboard', 'new', 'force', `setboard ${fen}`, 'e8d7'])
+  assert.equal(view.shown.status[0], 'Your move')
+  assert.match(game.pgn(), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 5 30"\]/)
+  const early = new RecordingEngine()
+  new Game({ engine: early, view, now: () => time, storage }).start({ colour: 'w', timeControl: timeControl('none'), level: 5, fen: '4k3/8/8/8/8/8/4P3/4K3 b - - 0 20' })
+  assert.deepEqual(early.sent.slice(-3), ['time 2800', 'otim 2800', 'go'])
+  // A kept position Vidro cannot play is no game to resume.
+  assert.equal(new Game({ engine: new RecordingEngine(), view, now: () => time, storage }).resume({ ...kept, fen: '4k3/8/8/8/8/8/8/4K2K w - - 0 1' }), false)
+})
+
+test('a position with the person to move: the engine, in force mode after setboard, is told to go after the move; a refusal is said in words', () => {
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 1, fen: '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1' })
+  assert.deepEqual(engine.sent, ['xboard', 'new', 'force', 'setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1'])
+  play('e2', 'e4')
+  assert.deepEqual(sentSince(4), ['time 37', 'otim 37', 'e2e4', 'go'])
+  game.engineLine('tellusererror Illegal position: the side not to move is in check')
+  assert.equal(view.shown.problem[0].text, 'Vidro cannot play from this position: the side not to move is in check.')
+  assert.equal(engine.running, false)
+})

@@ -8,6 +8,7 @@ import { DEFAULT_TIME_CONTROL, TIME_CONTROLS, describeTimeControl, timeControl }
 import { DEFAULT_LEVEL, LEVELS, describeLevel } from './game/levels.js'
 import { chooseColour } from './game/colour.js'
 import { browserStorage } from './game/storage.js'
+import { plyLabel, readPosition } from './game/position.js'
 import { BoardView } from './ui/board.js'
 import { PanelView } from './ui/panel.js'
 import { Sounds, soundOfMove } from './ui/sound.js'
@@ -66,11 +67,11 @@ function step(ply) {
     board.allowMoves(live.allowed)
   } else {
     shownPly = target
-    const fen = target === 0 ? new Chess().fen() : live.history[target - 1].after
+    const fen = target === 0 ? game.startFen : live.history[target - 1].after
     board.show({ fen, lastMove: live.history[target - 1] ?? null, check: kingInCheck(new Chess(fen)) })
     board.allowMoves(null)
   }
-  panel.moves(live.history, shownPly ?? last)
+  panel.moves(live.history, shownPly ?? last, game.startFen)
   showStepNote()
   refreshButtons()
 }
@@ -80,8 +81,7 @@ const currentPly = () => shownPly ?? live.history.length
 // shows; none on the live game.
 function showStepNote() {
   const move = live.history[shownPly - 1]
-  const looking = shownPly === 0 ? 'the starting position'
-    : `the position after ${Math.ceil(shownPly / 2)}${shownPly % 2 ? '.' : '…'} ${move?.san}`
+  const looking = shownPly === 0 ? 'the starting position' : `the position after ${plyLabel(game.startFen, shownPly)} ${move?.san}`
   $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
 }
 
@@ -115,7 +115,7 @@ const view = {
   // game.
   moves(history) {
     live.history = history
-    panel.moves(history, currentPly())
+    panel.moves(history, currentPly(), game.startFen)
     showStepNote()
     refreshButtons()
   },
@@ -143,6 +143,7 @@ function refreshButtons() {
   $('take-back').disabled = !game.canTakeBack
   $('step-first').disabled = $('step-back').disabled = currentPly() === 0
   $('step-last').disabled = $('step-forward').disabled = shownPly === null
+  $('play-from-here').hidden = shownPly === null
   $('move-input').disabled = !game.inProgress
 }
 
@@ -168,14 +169,30 @@ function confirmAction(text) {
 
 const gameHasMoves = () => game.inProgress && live.history.length > 0
 
-function startNewGame() {
+// A new game with the settings as chosen, from fen (the initial position
+// unless given).
+function startNewGame(fen = undefined) {
   settings.colour = colourChoice.value
   settings.timeControl = timeChoice.value
   settings.level = Number(levelChoice.value)
   storage.saveSettings(settings)
   $('settings-note').textContent = ''
+  $('fen-error').textContent = ''
   storage.claim()
-  game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level })
+  game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level, fen })
+}
+
+// A game from a position: a FEN typed or pasted, or the position shown
+// while stepping through a game; refused in words where Vidro could not
+// play from it.
+async function newGameFrom(text) {
+  const { fen, problem } = readPosition(text)
+  if (problem) {
+    $('fen-error').textContent = problem
+    return
+  }
+  if (gameHasMoves() && !(await confirmAction('Give up the game in progress and play a new one from this position?'))) return
+  startNewGame(fen)
 }
 
 async function newGame() {
@@ -237,9 +254,9 @@ function showSound() {
 }
 
 $('new-game').addEventListener('click', newGame)
-$('problem-new-game').addEventListener('click', startNewGame)
+$('problem-new-game').addEventListener('click', () => startNewGame())
 $('problem-restart').addEventListener('click', () => game.restart())
-$('rematch').addEventListener('click', startNewGame)
+$('rematch').addEventListener('click', () => startNewGame(game.startFen))
 $('resign').addEventListener('click', resign)
 $('take-back').addEventListener('click', () => game.takeBack())
 $('flip').addEventListener('click', () => {
@@ -255,6 +272,11 @@ $('step-first').addEventListener('click', () => step(0))
 $('step-back').addEventListener('click', () => step(currentPly() - 1))
 $('step-forward').addEventListener('click', () => step(currentPly() + 1))
 $('step-last').addEventListener('click', () => step(live.history.length))
+$('play-from-here').addEventListener('click', () => newGameFrom(shownPly === 0 ? game.startFen : live.history[shownPly - 1].after))
+$('fen-entry').addEventListener('submit', (event) => {
+  event.preventDefault()
+  newGameFrom($('fen-input').value)
+})
 colourChoice.addEventListener('change', () => settingChanged('colour'))
 timeChoice.addEventListener('change', () => settingChanged('time control'))
 levelChoice.addEventListener('change', () => settingChanged('level'))

@@ -8,6 +8,7 @@ import { GameClock, isTimed, pgnTimeControl, timeControl as timeControlById } fr
 import { DEFAULT_LEVEL, engineClockFor, levelOf } from './levels.js'
 import { claimHolds, drawByRule, lossOnTime } from './results.js'
 import { centiseconds, coordinateMove, parseEngineLine } from '../engine/xboard.js'
+import { INITIAL_FEN, readPosition } from './position.js'
 
 const ENGINE_NAME = 'Vidro 0.25'
 const CLOCK_TICK_MS = 100
@@ -76,6 +77,9 @@ export class Game {
     this.chess = new Chess()
     this.phase = 'idle' // person | engine | over | failed
     this.personColour = 'w'
+    // The position the game started from, as a FEN: the initial one unless
+    // the person gave another.
+    this.startFen = INITIAL_FEN
     this.timeControl = timeControlById()
     this.level = DEFAULT_LEVEL
     // The levels Vidro has played at in this game, for the PGN.
@@ -113,12 +117,15 @@ export class Game {
 
   // ------------------------------------------------------------ starting
 
-  start({ colour, timeControl, level = this.level }) {
+  // fen: the position to start from (checked with readPosition), else the
+  // initial one.
+  start({ colour, timeControl, level = this.level, fen = INITIAL_FEN }) {
     this.personColour = colour
     this.timeControl = timeControl
     this.level = levelOf(level).level
     this.levels = [this.level]
-    this.chess = new Chess()
+    this.startFen = fen
+    this.chess = new Chess(fen)
     this.result = null
     this.clock = new GameClock(timeControl, this.now)
     this.setHeaders(new Date())
@@ -135,7 +142,9 @@ export class Game {
   // is shown with its result).
   resume(saved) {
     if (saved?.version !== SAVED_VERSION || !Array.isArray(saved.moves)) return false
-    const chess = new Chess()
+    const startFen = saved.fen ?? INITIAL_FEN
+    if (startFen !== INITIAL_FEN && !readPosition(startFen).fen) return false
+    const chess = new Chess(startFen)
     try {
       for (const move of saved.moves) chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] })
     } catch {
@@ -146,6 +155,7 @@ export class Game {
     this.level = levelOf(saved.level).level
     this.levels = Array.isArray(saved.levels) && saved.levels.length > 0 ? saved.levels.map((l) => levelOf(l).level) : [this.level]
     this.chess = chess
+    this.startFen = startFen
     this.clock = new GameClock(this.timeControl, this.now)
     if (saved.clock) this.clock.restore(saved.clock)
     this.setHeaders(new Date(saved.date ?? Date.now()))
@@ -183,7 +193,8 @@ export class Game {
 
   // Sets the engine up on the game as it stands: a fresh engine when this
   // one is thinking (it would answer the old position first) or gone; then
-  // new, the time control and, in force mode, the moves so far. False when
+  // new, the time control and, in force mode, the position the game started
+  // from (setboard, unless the initial one) and the moves so far. False when
   // no engine could start (the failure has been reported).
   connect() {
     if (this.engineThinking) this.engine.terminate()
@@ -196,9 +207,11 @@ export class Game {
     this.engine.send('new')
     if (isTimed(this.timeControl)) this.engine.send(`level ${this.timeControl.moves} ${this.timeControl.minutes} 0`)
     const moves = this.chess.history({ verbose: true })
-    this.forced = moves.length > 0
+    const setUp = this.startFen !== INITIAL_FEN
+    this.forced = moves.length > 0 || setUp
     if (this.forced) {
       this.engine.send('force')
+      if (setUp) this.engine.send(`setboard ${this.startFen}`)
       for (const move of moves) this.engine.send(coordinateMove(move))
     }
     return true
@@ -312,12 +325,20 @@ export class Game {
   // real clock under a time control), the person's as "otim", before each
   // of its moves.
   sendClocks() {
-    const ply = this.chess.history().length
+    const ply = this.enginePly()
     const own = engineClockFor(this.level, ply, this.clock.remaining(this.engineColour))
     const theirs = this.clock.timed ? this.clock.remaining(this.personColour) : own
     this.sentClock = own
     this.engine.send(`time ${centiseconds(own)}`)
     this.engine.send(`otim ${centiseconds(theirs)}`)
+  }
+
+  // The plies from the initial position to the move now, as the engine
+  // counts them to share its clock: a position set up counts its move
+  // number.
+  enginePly() {
+    const [, turn, , , , number] = this.startFen.split(' ')
+    return (Number(number) - 1) * 2 + (turn === 'b' ? 1 : 0) + this.chess.history().length
   }
 
   // The level of the engine's next moves.
@@ -354,6 +375,9 @@ export class Game {
         break
       case 'problem':
         this.fail('Vidro gave an answer the page cannot use.', { details: `The engine answered "${line.text}".` })
+        break
+      case 'refused':
+        this.fail(`Vidro cannot play from this position: ${line.reason}.`, { details: `The engine answered "${text.trim()}".` })
         break
     }
   }
@@ -509,6 +533,7 @@ export class Game {
       timeControl: this.timeControl.id,
       level: this.level,
       levels: this.levels,
+      fen: this.startFen === INITIAL_FEN ? undefined : this.startFen,
       moves: this.chess.history({ verbose: true }).map(coordinateMove),
       clock: this.clock?.saved() ?? null,
       result: this.result,
