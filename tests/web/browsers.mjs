@@ -15,7 +15,7 @@
 import { spawn } from 'node:child_process'
 import { existsSync } from 'node:fs'
 import { createServer } from 'node:net'
-import { mkdtemp } from 'node:fs/promises'
+import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { createRequire } from 'node:module'
@@ -65,12 +65,14 @@ async function openFirefox(url) {
   } catch {
     skip(TEST, `puppeteer-core is not installed in ${options.deps} (npm ci failed or npm is missing)`)
   }
+  const profile = await mkdtemp(join(tmpdir(), 'vidro-firefox-'))
   const browser = await puppeteer.launch({
     browser: 'firefox',
+    protocol: 'webDriverBiDi',
     executablePath,
     headless: true,
     defaultViewport: VIEWPORT,
-    userDataDir: await mkdtemp(join(tmpdir(), 'vidro-firefox-')),
+    userDataDir: profile,
     // The machine has no network: nothing of Firefox's own is fetched.
     extraPrefsFirefox: { 'network.captive-portal-service.enabled': false, 'app.update.enabled': false },
   })
@@ -80,7 +82,10 @@ async function openFirefox(url) {
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     click: (x, y) => page.mouse.click(x, y),
     reload: () => page.reload(),
-    close: () => browser.close(),
+    close: async () => {
+      await browser.close()
+      await rm(profile, { recursive: true, force: true })
+    },
   }
 }
 
