@@ -125,7 +125,7 @@ async function openWebKit(url) {
   }
   const xvfb = await startXvfb()
   const port = await freePort()
-  const env = { ...process.env, DISPLAY: xvfb.display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' }
+  const env = { ...process.env, DISPLAY: xvfb.display }
   const driverProcess = spawn(WEBDRIVER, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' })
   const stop = () => {
     driverProcess.kill()
