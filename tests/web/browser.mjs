@@ -118,3 +118,14 @@ export function watch(page, origin) {
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`))
   return problems
 }
+
+// Prints how long the test took (and what more), each failure, and its
+// verdict; ends the program, with status 1 when something failed.
+export function finish(test, started, failures, more = '') {
+  console.log(`${test}: ${((Date.now() - started) / 1000).toFixed(0)} s${more}`)
+  if (failures.length > 0) {
+    for (const failure of failures) console.log(`FAILED: ${failure}`)
+    process.exit(1)
+  }
+  console.log(`${test}: passed`)
+}

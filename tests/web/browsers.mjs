@@ -20,8 +20,8 @@ import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { createRequire } from 'node:module'
 import { parseArgs } from 'node:util'
-import { launch, prepare, servePlain, skip } from './browser.mjs'
-import { drawnPlacement, readPage, squareCentres } from './page.mjs'
+import { finish, launch, prepare, servePlain, skip } from './browser.mjs'
+import { dice, drawnPlacement, readPage, resultFits, squareCentres } from './page.mjs'
 
 const { values: options } = parseArgs({
   options: {
@@ -163,14 +163,7 @@ async function openWebKit(url) {
 
 // ------------------------------------------------------------- the game
 
-let seed = Number(options.seed) >>> 0
-function random() {
-  seed = (seed + 0x6d2b79f5) >>> 0
-  let t = seed
-  t = Math.imul(t ^ (t >>> 15), t | 1)
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-}
+const random = dice(options.seed)
 
 const failures = []
 class Stop extends Error {}
@@ -271,15 +264,7 @@ async function playGame(hands) {
   ensure(shown.state === 'over', `the game stopped without a result: "${shown.status}" ${shown.problem ?? ''}`)
   ensure(shown.moves.join(' ') === chess.history().join(' '), 'the move list differs from the game')
   const [, result, reason] = /^(1-0|0-1|1\/2-1\/2) \((.*)\): /.exec(shown.status) ?? []
-  const fits = {
-    'White mates': chess.isCheckmate() && result === '1-0',
-    'Black mates': chess.isCheckmate() && result === '0-1',
-    Stalemate: chess.isStalemate() && result === '1/2-1/2',
-    '50 move rule': Number(chess.fen().split(' ')[4]) >= 100 && result === '1/2-1/2',
-    'Draw by repetition': chess.isThreefoldRepetition() && result === '1/2-1/2',
-    'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
-  }[reason]
-  ensure(fits === true, `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
+  ensure(resultFits(result, reason, chess), `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
   ensure(shown.dialog !== null, 'the game\'s end shows no dialog')
   return { plies: chess.history().length, result, reason, drawn: await drawnPlacement(hands) }
 }
@@ -302,9 +287,4 @@ try {
   await hands?.close()
   server.stop()
 }
-console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s`)
-if (failures.length > 0) {
-  for (const failure of failures) console.log(`FAILED: ${failure}`)
-  process.exit(1)
-}
-console.log(`${TEST}: passed`)
+finish(TEST, started, failures)

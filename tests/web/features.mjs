@@ -14,7 +14,7 @@ import { readFileSync } from 'node:fs'
 import { join, resolve } from 'node:path'
 import { pathToFileURL } from 'node:url'
 import { parseArgs } from 'node:util'
-import { launch, prepare, serve, watch } from './browser.mjs'
+import { finish, launch, prepare, serve, watch } from './browser.mjs'
 import { answerConfirm, clickMove, drawnPlacement, markedKings, readPage, squareCentres, waitForBoard, waitForPly } from './page.mjs'
 
 const TEST = 'web_features'
@@ -734,9 +734,4 @@ try {
   await browser.close()
   server.stop()
 }
-console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s`)
-if (failures.length > 0) {
-  for (const failure of failures) console.log(`FAILED: ${failure}`)
-  process.exit(1)
-}
-console.log(`${TEST}: passed`)
+finish(TEST, started, failures)

@@ -16,8 +16,8 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
-import { launch, prepare, serve, servePlain, watch } from './browser.mjs'
-import { answerConfirm, clickMove, clockOf, readPage, squareCentres, waitForBoard, waitForPly } from './page.mjs'
+import { finish, launch, prepare, serve, servePlain, watch } from './browser.mjs'
+import { answerConfirm, clickMove, clockOf, dice, readPage, resultFits, squareCentres, waitForBoard, waitForOrientation, waitForPly } from './page.mjs'
 
 const TEST = 'web_play'
 const { values: options } = parseArgs({
@@ -33,16 +33,9 @@ const { playwright, chessjs, chromium } = prepare(TEST, options, 'index.html', '
 const { Chess } = chessjs
 mkdirSync(options.out, { recursive: true })
 
-// The person's dice: mulberry32 from the seed, the same throws every run
+// The person's dice, from the seed: the same throws every run
 // (the engine's answers depend on its clock, so the games may differ).
-let seed = Number(options.seed) >>> 0
-function random() {
-  seed = (seed + 0x6d2b79f5) >>> 0
-  let t = seed
-  t = Math.imul(t ^ (t >>> 15), t | 1)
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-}
+const random = dice(options.seed)
 
 const failures = []
 function check(condition, what) {
@@ -70,16 +63,7 @@ function checkResult(shown, chess, personColour) {
   const match = /^(1-0|0-1|1\/2-1\/2) \((.*)\): (you win|Vidro wins|a draw)$/.exec(shown.status)
   ensure(match, `the result is not shown as a result: "${shown.status}"`)
   const [, result, reason] = match
-  const halfmoves = Number(chess.fen().split(' ')[4])
-  const holds = {
-    'White mates': chess.isCheckmate() && result === '1-0',
-    'Black mates': chess.isCheckmate() && result === '0-1',
-    Stalemate: chess.isStalemate() && result === '1/2-1/2',
-    '50 move rule': halfmoves >= 100 && result === '1/2-1/2',
-    'Draw by repetition': chess.isThreefoldRepetition() && result === '1/2-1/2',
-    'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
-  }[reason]
-  check(holds === true, `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
+  check(resultFits(result, reason, chess), `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
   const winner = { '1-0': 'w', '0-1': 'b' }[result]
   const headline = winner === undefined ? 'Draw' : winner === personColour ? 'You win' : 'Vidro wins'
   check(shown.dialog === headline, `the game-end dialog says "${shown.dialog}", not "${headline}", after ${result} {${reason}}`)
@@ -152,6 +136,8 @@ async function newGame(page, colour, timeControl, level = '8') {
     && ['playing', 'failed'].includes(document.getElementById('status').dataset.state))
   const shown = await readPage(page)
   ensure(shown.state === 'playing', `a new game does not start: ${shown.problem}`)
+  // As a person does, once the board has turned to the colour played.
+  await waitForOrientation(page, colour)
 }
 
 // The PGN the page offers must hold the game and its result.
@@ -251,9 +237,4 @@ try {
   server.stop()
   plain.stop()
 }
-console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s, screenshots in ${options.out}`)
-if (failures.length > 0) {
-  for (const failure of failures) console.log(`FAILED: ${failure}`)
-  process.exit(1)
-}
-console.log(`${TEST}: passed`)
+finish(TEST, started, failures, `, screenshots in ${options.out}`)
