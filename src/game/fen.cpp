@@ -123,7 +123,6 @@ const char* read_fen(const char* text, GivenPosition& out) {
             return "the move number is not a number up to 9999";
         if (*skip_blanks(p) != '\0') return "there is more after the move number";
     }
-    out.half_moves = half_moves;
     out.position.plies_to_draw = 100 - half_moves;
     out.movenum = HISTORY_START + 2 * ((move_number > 0 ? move_number : 1) - 1) + out.side;
     return nullptr;

@@ -8,12 +8,12 @@
 
 #include "board/bitboards.h"
 
-// A position to play from, as a FEN gives it.
+// A position to play from, as a FEN gives it; the half-move clock is the
+// board's plies_to_draw, 100 less the clock.
 struct GivenPosition {
     Board position;
     int side;              // WHITE or BLACK to move
     int passant_square;    // the square a pawn has just passed over, or -1
-    int half_moves;        // quiet half-moves since the last capture or pawn move
     int movenum;           // the history position of the side's next move
 };
 

@@ -280,10 +280,6 @@ struct Editing {
     EditBoard board{};
 };
 
-// Whether the line being handled was longer than the buffer and lost its
-// end: a position given on it is not the position the GUI sent.
-bool line_was_cut = false;
-
 bool is_line(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
 bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 
@@ -364,9 +360,11 @@ void take_position(const GivenPosition& setup, const char* fault, Settings& s) {
     if (result != GAME_GOES_ON) announce_game_end(result, board, histpos, s.side_to_move, false);
 }
 
-void set_board_from_fen(const char* fen, Settings& s) {
+// A line that lost its end to the length limit gives a position other than
+// the one the GUI sent.
+void set_board_from_fen(const char* fen, bool cut, Settings& s) {
     GivenPosition setup;
-    const char* fault = line_was_cut ? "the line is longer than 99 characters" : read_fen(fen, setup);
+    const char* fault = cut ? "the line is longer than 99 characters" : read_fen(fen, setup);
     take_position(setup, fault, s);
 }
 
@@ -374,7 +372,7 @@ void set_board_from_fen(const char* fen, Settings& s) {
 // number and the fifty-move count of the game; it castles where kings and
 // rooks stand at home, and allows no en passant.
 void end_edit(const Editing& e, Settings& s) {
-    GivenPosition setup{e.board.position, s.side_to_move, -1, 0, histpos};
+    GivenPosition setup{e.board.position, s.side_to_move, -1, histpos};
     setup.position.plies_to_draw = board->plies_to_draw;
     set_castling_from_placement(setup.position);
     take_position(setup, nullptr, s);
@@ -393,8 +391,8 @@ bool edit_command(const char* line, Editing& e, Settings& s) {
     return true;
 }
 
-// Returns false on "quit".
-bool xboard_command(const char* line, Settings& s, Editing& e) {
+// Returns false on "quit". cut: the line lost its end to the length limit.
+bool xboard_command(const char* line, bool cut, Settings& s, Editing& e) {
     debuglog(line);
     if (e.active) return edit_command(line, e, s);
     if (is_line(line, "new")) {
@@ -447,7 +445,7 @@ bool xboard_command(const char* line, Settings& s, Editing& e) {
         s.game_started = 1;
         engine_turn(s);
     } else if (has_prefix(line, "setboard ")) {
-        set_board_from_fen(line + 9, s);
+        set_board_from_fen(line + 9, cut, s);
     } else if (is_line(line, "edit")) {
         e = Editing{true, EditBoard{*board, WHITE}};
     } else {
@@ -526,8 +524,7 @@ void parse() {
         if (!xboard_mode) std::fprintf(stderr, ">");
         const int got = read_line(line);
         if (got == 0) break;
-        line_was_cut = got == 2;
-        running = xboard_mode ? xboard_command(line, settings, editing) : console_command(line, settings);
+        running = xboard_mode ? xboard_command(line, got == 2, settings, editing) : console_command(line, settings);
     }
 
     std::free(line);

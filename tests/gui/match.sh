@@ -14,8 +14,11 @@
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (xboard, fairymax, xvfb-run,
 # xauth, or for uci polyglot missing). XBOARD and FAIRYMAX in the environment override the paths,
-# MATCH_TC the time control (XBoard's -tc, for 40 moves) and MATCH_LIMIT the
-# seconds the whole match may take.
+# MATCH_TC the time control (XBoard's -tc, for 40 moves), MATCH_LIMIT the
+# seconds the whole match may take, and MATCH_POSITIONS a file of FENs, one
+# a line, from which the games start in turn (XBoard's position file; it
+# sets the position up in a v1 engine with edit, in Fairy-Max with setboard,
+# and polyglot hands it to vidro-uci as a FEN).
 set -u
 
 vidro=${1:?usage: match.sh VIDRO OUTDIR [GAMES] [uci]}
@@ -65,6 +68,18 @@ if [ "$protocol" = uci ]; then
   set -- -fcp "$vidro" -fd "$out/vidro" -fUCI -adapterCommand "$polyglot -noini -ec \"%fcp\" -ed \"%fd\""
 else
   set -- -fcp "$vidro" -fd "$out/vidro" -firstProtocolVersion 1
+fi
+if [ -n "${MATCH_POSITIONS:-}" ]; then
+  [ -r "$MATCH_POSITIONS" ] || { echo "gui: no position file at $MATCH_POSITIONS"; exit 1; }
+  positions=$MATCH_POSITIONS
+  # MATCH_POSITIONS_REVERSED=1 plays the file from its last line up, so that
+  # two short matches between them start from every position in it.
+  if [ "${MATCH_POSITIONS_REVERSED:-0}" = 1 ]; then
+    positions=$out/positions.fen
+    grep . "$MATCH_POSITIONS" | tac >"$positions"
+  fi
+  set -- "$@" -loadPositionFile "$positions" -loadPositionIndex -1
+  echo "gui: the games start from the positions of $MATCH_POSITIONS, one after another"
 fi
 echo "gui: $games games, Vidro ($protocol) against Fairy-Max, 40 moves in $tc min; artefacts in $out"
 started=$(date +%s)

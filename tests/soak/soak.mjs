@@ -241,6 +241,7 @@ class Soak {
     this.totals = { games: 0, wins: 0, losses: 0, draws: 0, adjudicated: 0, engineMoves: 0 };
     this.drawOffers = { accepted: 0, declined: 0 };
     this.illegalTried = 0;
+    this.fenStarts = 0;
     this.longestForce = 0;
     this.longestGame = 0;
     this.endings = new Map(); // result text and who moved last -> count
@@ -581,6 +582,39 @@ class Soak {
     await this.go();
   }
 
+  // A game from a position set up with setboard: one that random play from
+  // the initial position reached, its castling rights and en passant square
+  // as chess.js writes them, now and then with a fifty-move count near its
+  // end. The engine then plays whichever side is to move, as from a game
+  // that got there by moves. The move number stays 1, so that the history
+  // grows as the soak's count of half-moves says.
+  async fenGame(cap) {
+    this.newGame();
+    await this.force();
+    const reach = new Chess();
+    const plies = 1 + this.rng.int(60);
+    for (let i = 0; i < plies; ++i) {
+      const going = reach.moves({ verbose: true }).filter((m) => {
+        reach.move(m);
+        const ends = reach.moves().length === 0;
+        reach.undo();
+        return !ends;
+      });
+      if (!going.length) break;
+      reach.move(this.rng.pick(going));
+    }
+    const fields = reach.fen().split(' ');
+    if (this.rng.chance(0.3)) fields[4] = String(90 + this.rng.int(10));
+    fields[5] = '1';
+    const fen = fields.join(' ');
+    this.chess = new Chess(fen);
+    await this.command(`setboard ${fen}`);
+    this.fenStarts += 1;
+    await this.go();
+    while (!this.boardEnded() && this.plies < cap) await this.humanMove(this.randomMove());
+    await this.endGame();
+  }
+
   // One game played in force mode past 300 half-moves, both sides random,
   // then "go": the history has grown several times by then.
   async longForceGame(plies, cap) {
@@ -698,6 +732,9 @@ Soak.prototype.setPiece = async function (piece, cap) {
 
 // ------------------------------------------------------------ main
 
+// Games from positions set up with setboard, after the others.
+const FEN_GAMES = 24;
+
 async function main() {
   if (!fs.existsSync(opts.exe)) {
     console.error(`soak: no engine at ${opts.exe}`);
@@ -740,6 +777,7 @@ async function main() {
       if (g === longAt) await play(`game ${g + 1} (force mode)`, () => soak.longForceGame(360, 440));
       else await play(`game ${g + 1}`, () => soak.playGame(g, opts.cap));
     }
+    for (let g = 0; g < FEN_GAMES; ++g) await play(`game ${g + 1} from a FEN`, () => soak.fenGame(opts.cap));
     engine.send('quit');
     // The console's one prompt comes before the xboard command.
     await expectCleanQuit(engine, 'engine', engine.stderr.replace(/^>/, ''));
@@ -759,7 +797,7 @@ async function main() {
   console.log(
     `draw offers: ${soak.drawOffers.accepted} accepted, ${soak.drawOffers.declined} declined; ` +
       `illegal moves refused: ${soak.illegalTried}; force-mode game: ${soak.longestForce} half-moves; ` +
-      `longest game: ${soak.longestGame} half-moves; ${seconds} s`,
+      `longest game: ${soak.longestGame} half-moves; games from a FEN: ${soak.fenStarts}; ${seconds} s`,
   );
   const endings = [...soak.endings].sort().map(([k, n]) => `${n} ${k}`);
   console.log(`results announced: ${endings.join(', ') || 'none'}`);
