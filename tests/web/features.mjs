@@ -236,9 +236,24 @@ async function checkLevels(browser, url) {
   check(/level 3 from its next move/.test(low.note), `a level chosen in a game does not say when it counts: "${low.note}"`)
 }
 
+// Looking back on the person's turn, then forward to the game: the board
+// takes the person's move again.
+async function checkBackToTheGame(browser, url) {
+  const { context, page } = await openPage(browser, url, { saved: savedGame(['e2e4', 'e7e5'], { level: 1 }) })
+  await page.click('#step-back')
+  await page.click('#step-forward')
+  const shown = await readPage(page)
+  check(shown.status === 'Your move' && await page.textContent('#step-note') === '', `back at the game the page says "${shown.status}", "${await page.textContent('#step-note')}"`)
+  await clickMove(page, await squareCentres(page), { from: 'g1', to: 'f3' })
+  const after = await waitForPly(page, 2, 20000)
+  check(after.moves[2] === 'Nf3', `after looking back and forward again, the board does not take a move: ${after.moves}`)
+  await context.close()
+}
+
 // Looking back while Vidro thinks: its move brings the board back to the
 // game, and the note that says an earlier position is shown goes too.
 async function checkLookingBackDuringReply(browser, url) {
+  await checkBackToTheGame(browser, url)
   const { context, page, problems } = await openPage(browser, url, { saved: savedGame([], { level: 6 }) })
   await page.fill('#move-input', 'e4')
   await page.press('#move-input', 'Enter')
@@ -558,6 +573,11 @@ async function checkKeysAsBlack(browser, url) {
   await page.keyboard.press('ArrowUp')
   const said = await page.textContent('#board-say')
   check(/black pawn on e7 picked up/.test(picked) && /^e6, empty$/.test(said), `as Black, Enter on e7 and up say "${picked}", "${said}"`)
+  // Left and right as the board is turned too: from e6, left is f6.
+  await page.keyboard.press('ArrowLeft')
+  const left = await page.textContent('#board-say')
+  await page.keyboard.press('ArrowRight')
+  check(/^f6, empty$/.test(left) && /^e6, empty$/.test(await page.textContent('#board-say')), `as Black, left from e6 says "${left}"`)
   await page.keyboard.press('ArrowUp')
   await page.keyboard.press('Enter')
   const shown = await waitForPly(page, 2, 20000)

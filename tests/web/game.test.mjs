@@ -758,6 +758,7 @@ test('a position to start from: a FEN Vidro can play, with its counts filled in,
     ['r3k3/8/8/8/8/8/8/4K3 w q - 0 1', /^(?!.*cannot)/],
     ['4k3/8/8/8/8/8/8/R3K3 w Q - 0 1', /^(?!.*cannot)/],
     ['r3k3/8/8/8/8/8/8/4K3 w k - 0 1', /Black may castle \(k\)/],
+    ['4k3/8/8/8/8/8/8/3K3R w K - 0 1', /White may castle \(K\) without its king and rook on e1 and h1/],
     ['4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1', /^(?!.*cannot)/],
     ['4k3/8/8/8/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
     ['4k3/3p4/8/3p4/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
@@ -826,4 +827,23 @@ test('a position with the person to move: the engine, in force mode after setboa
   game.engineLine('tellusererror Illegal position: the side not to move is in check')
   assert.equal(view.shown.problem[0].text, 'Vidro cannot play from this position: the side not to move is in check.')
   assert.equal(engine.running, false)
+})
+
+test('a mate or a stalemate by the person\'s move in force mode: the engine, which says so itself, is not told to go', () => {
+  // Games resumed, so that the engine is set up in force mode; the person
+  // then mates (Qe7) or stalemates (Qg6).
+  const table = [
+    ['4k3/Q7/4K3/8/8/8/8/8 w - - 0 1', ['a7', 'e7']],
+    ['7k/8/5K2/8/8/8/8/6Q1 w - - 0 1', ['g1', 'g6']],
+  ]
+  for (const [fen, [from, to]] of table) {
+    const kept = { version: 1, colour: 'w', timeControl: 'none', level: 1, moves: [], clock: null, result: null, fen }
+    const fresh = new RecordingEngine()
+    game = new Game({ engine: fresh, view, now: () => time, storage })
+    assert.equal(game.resume(kept), true)
+    const count = fresh.sent.length
+    assert.equal(game.personMove({ from, to }), true)
+    assert.deepEqual(fresh.sent.slice(count), ['time 37', 'otim 37', `${from}${to}`], fen)
+    assert.ok(game.chess.isCheckmate() || game.chess.isStalemate(), fen)
+  }
 })
