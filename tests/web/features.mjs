@@ -652,6 +652,11 @@ async function checkFenStart(browser, url) {
   check(await waitForBoard(page, chess.fen().split(' ')[0]) === chess.fen().split(' ')[0], 'the board is not the FEN\'s position after Vidro\'s move')
   const label = await page.getAttribute('#moves .san[data-ply="1"]', 'aria-label')
   check(label === `30… ${shown.moves[0]}`, `the first move from the FEN is listed as "${label}"`)
+  check(await page.evaluate(() => document.getElementById('moves').start) === 30, 'the move list is not numbered from move 30')
+  // The first position of the game is the FEN's.
+  await page.click('#step-first')
+  check(await waitForBoard(page, fen.split(' ')[0]) === fen.split(' ')[0], 'stepping to the start of a game from a FEN does not show the FEN\'s position')
+  await page.click('#step-last')
   const reply = chess.moves({ verbose: true }).find((m) => m.piece === 'p') ?? chess.moves({ verbose: true })[0]
   await clickMove(page, await squareCentres(page), reply)
   chess.move(reply)
@@ -678,7 +683,20 @@ async function checkFenStart(browser, url) {
   chess.undo()
   check(await waitForBoard(page, chess.fen().split(' ')[0]) === chess.fen().split(' ')[0] && (await readPage(page)).moves.length === 1,
     'Take back in a game from a FEN does not go back to Vidro\'s first move')
-  await playSomething(page, 0).catch(() => {})
+  // Rematch: the same position again.
+  await page.click('#resign')
+  await answerConfirm(page)
+  await page.click('#rematch')
+  const rematch = await waitForPly(page, 0, 20000)
+  const first = new Chess(fen)
+  let drawn = null
+  try {
+    first.move(rematch.moves[0])
+    drawn = await waitForBoard(page, first.fen().split(' ')[0])
+  } catch {
+    // Not a move from the FEN's position.
+  }
+  check(drawn === first.fen().split(' ')[0], `Rematch of a game from a FEN starts with ${rematch.moves[0]}, the board ${rematch.fen}`)
   for (const problem of problems) check(false, `FEN start: ${problem}`)
   await context.close()
 }
@@ -692,6 +710,7 @@ async function checkPlayFromHere(browser, url) {
   await page.click('#step-back')
   await page.click('#step-back')
   await page.click('#play-from-here')
+  check(await page.isVisible('#confirm'), 'Play from here gives the game in progress up without asking')
   await answerConfirm(page)
   await ready(page)
   const shown = await readPage(page)

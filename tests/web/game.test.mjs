@@ -396,6 +396,14 @@ test('the engine\'s mate is the result, in the PGN too', () => {
   assert.equal(view.shown.position[0].check, 'e1')
   assert.match(game.pgn(), /\[Result "0-1"\][\s\S]*2\. g4 Qh4#.*0-1$/)
   assert.equal(view.shown.problem, undefined)
+  // The person's mate: the engine's result line ends the thinking it began
+  // on the person's move, and the next game goes on with the same engine.
+  start('w')
+  playLine('e2e4 f7f6 d2d4 g7g5 d1h5')
+  game.engineLine('1-0 {White mates}')
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '1-0', reason: 'White mates' }, 'w'])
+  start('w')
+  assert.equal(engine.starts, 1)
 })
 
 test('a king in check is marked, and the mark goes with the check', () => {
