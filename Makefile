@@ -61,7 +61,8 @@ test:
 bench: build
 	bash bench/run.sh $(BUILD)
 
-# Side by side with Stockfish's perft, in seconds and in instructions.
+# Side by side with Stockfish's perft, in seconds and in instructions, and
+# the search suite beside clang's build and the browser's, on one core.
 bench-compare: build
 	@sh tools/install-missing.sh bench-compare
 	bash bench/compare.sh $(BUILD)

@@ -3,10 +3,10 @@
 # time of perft 6 from the initial position, and instructions per perft node
 # counted by callgrind at a smaller depth (repeatable where seconds are not);
 # then the root search against Fairy-Max's (bench/compare-search.sh), and the
-# search suite on Windows under Wine and in the browser beside the native
-# one (bench/compare-platforms.sh).
-# Usage: bench/compare.sh BUILD_DIR. Installs stockfish, valgrind and
-# fairymax from Debian when they are missing (tools/install-missing.sh).
+# search suite built by clang, on Windows under Wine and in the browser
+# beside the native one, on one core (bench/compare-platforms.sh).
+# Usage: bench/compare.sh BUILD_DIR. Installs stockfish, valgrind, fairymax
+# and clang from Debian when they are missing (tools/install-missing.sh).
 set -euo pipefail
 
 build=${1:?usage: bench/compare.sh BUILD_DIR}

@@ -99,10 +99,23 @@ bool run_single_search(const char* moves, int depth) {
     return true;
 }
 
+// The depth of the untimed search of the suite that comes before the timed
+// one: in WebAssembly the engine starts in the browser's quick first
+// compilation of each function, and the optimised one of the search's busy
+// functions comes only after they have run a while, compiled beside the
+// running program (on its own core when the browser is pinned to one), so
+// the first searches would time the browser's compiler as much as the
+// engine. Natively it takes a hundredth of a second and changes nothing.
+// Only the run at the recorded depth has it: the lower depths are counted
+// in instructions (callgrind at depth 5), which it would only add to.
+constexpr int WARM_UP_DEPTH = 4;
+
 // Returns false when the signature differs from the recorded one (only
 // checked at the recorded depth).
 bool run_search_table(int depth) {
     const bool recorded = depth == BENCH_DEPTH;
+    if (recorded)
+        for (int i = 0; i < SUITE_SIZE; ++i) fixed_depth_search(SUITE[i].fen, WARM_UP_DEPTH);
     std::printf("search, depth %d\n", depth);
     std::printf("%-3s %-48s %-6s %8s %12s %9s  %s\n", "#", "position", "move", "value", "nodes", "seconds",
                 recorded ? "check" : "");

@@ -44,7 +44,7 @@ int main() {
     Front front;
     FrontOutput out;
     std::int64_t now = 1000;
-    front_begin(front, out);
+    front_begin(front, now, out);
     std::string line;
     while (!out.quit && std::getline(std::cin, line)) {
         out = FrontOutput{};

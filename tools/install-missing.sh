@@ -66,6 +66,8 @@ case $target in
     need essential stockfish /usr/games/stockfish stockfish
     need essential valgrind valgrind
     need essential fairymax /usr/games/fairymax
+    # The search suite built by clang beside GCC's build.
+    need optional clang clang++
     ;;
   web | bench-web)
     # The WebAssembly build and the page's bundler; the benchmark page runs

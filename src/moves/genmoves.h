@@ -210,7 +210,10 @@ struct Capturers {
     bitboard any;
 };
 
-inline Capturers capturers_onto(const Board& b, int colour, int t) {
+// It is inlined at every call (always_inline): clang's inliner otherwise
+// keeps it out of the exchange and the depth-1 node, and the record comes
+// back through memory, each set read back from there.
+[[gnu::always_inline]] inline Capturers capturers_onto(const Board& b, int colour, int t) {
     const auto& own = b.pieces[colour];
     // The empty-board lines tell, before any slider lookup, whether a slider
     // of colour stands on a line through t at all.

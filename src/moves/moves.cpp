@@ -55,7 +55,10 @@ void clear_corner_right(Board& b, int colour, int q) {
 
 }  // namespace
 
-void makemove(const Board& in, Board& out, int colour, Move move, int bonus) {
+void makemove(const Board& in, Board& out, int colour, const Move& m, int bonus) {
+    // The move's fields are read before the first store: out could be the
+    // move's own memory as far as the compiler knows.
+    const Move move = m;
     copy_position(in, out);
     const int opponent = opponent_of(colour);
     const int from_sq = get_first_bitpos(move.from);

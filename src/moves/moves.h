@@ -8,7 +8,10 @@
 
 // Copy-make: writes the position after move into out and never touches in.
 // bonus is added to the mover's capture_bonus on a capture or a promotion.
-void makemove(const Board& in, Board& out, int colour, Move move, int bonus);
+// The move is passed by reference: a record of 32 bytes passed by value is
+// built on the caller's stack field by field and read back in two 16-byte
+// halves, which the processor cannot forward from the narrower stores.
+void makemove(const Board& in, Board& out, int colour, const Move& move, int bonus);
 
 // The rook's squares in a castling whose king goes to king_to: from the
 // corner on that side to the square the king passes over.
@@ -44,7 +47,9 @@ inline CastlingRook castling_rook(int king_to) {
 // clang reads it from a chosen address, and the caller's move, whose field
 // then has an address, is kept in memory instead of in registers (in
 // WebAssembly, a frame on the program's own stack at every exchange node).
-inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
+// It is inlined at every call (always_inline), which clang's inliner does
+// not do of itself at the exchange's two calls.
+[[gnu::always_inline]] inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
     const bitboard from_bit = move.from;
     const bitboard to_bit = move.to;
     const int piece = move.piece;
@@ -83,8 +88,11 @@ inline void toggle_capture(Board& b, int colour, const Move& move, int victim) {
 // square the occupancy shows empty is tested there, a pawn guarding that
 // square counting, as the castling test asks of its trial squares. A
 // position with more than one king of colour is in check when any of them
-// is attacked.
-inline int in_check(const Board& b, int colour) {
+// is attacked. It is inlined at every call (always_inline), which clang
+// does not do of itself in the exchange and the depth-1 node; square_attacked
+// is left to the compiler, as inlined into every caller it makes the busy
+// functions larger and clang's build slower.
+[[gnu::always_inline]] inline int in_check(const Board& b, int colour) {
     const int attacker = opponent_of(colour);
     for (bitboard rest = b.pieces[colour][KING]; rest != 0; rest &= rest - 1)
         if (square_attacked(b, attacker, get_first_bitpos(rest))) return 1;

@@ -217,8 +217,11 @@ inline Leaf fold(LastPly& n, int score) {
     return update_window(n.node.node_type, score, n.best, n.alpha, n.beta) ? Leaf::CUTOFF : Leaf::GO_ON;
 }
 
-// The leaves of entry's quiet moves onto leaves, all of one score.
-inline Leaf quiet_leaves(LastPly& n, const PieceMoves& entry, bitboard leaves, int score, bool& folded) {
+// The leaves of entry's quiet moves onto leaves, all of one score. This and
+// entry_moves are inlined into each pass (always_inline): out of line, as
+// clang would leave them, every call stores the node's record and reloads it.
+[[gnu::always_inline]] inline Leaf quiet_leaves(LastPly& n, const PieceMoves& entry, bitboard leaves, int score,
+                                                bool& folded) {
     n.last = entry;
     if (!folded) {
         n.last_to = lowest_square(leaves);
@@ -277,7 +280,7 @@ inline Leaf one_move(LastPly& n, const PieceMoves& entry, int from_sq, bitboard 
 }
 
 // The moves of entry onto the squares of rest, which one pass tries.
-inline Leaf entry_moves(LastPly& n, const PieceMoves& entry, bitboard rest, bool quiet) {
+[[gnu::always_inline]] inline Leaf entry_moves(LastPly& n, const PieceMoves& entry, bitboard rest, bool quiet) {
     const int colour = n.node.colour;
     const int from_sq = get_first_bitpos(entry.from);
     // Of a pawn's quiet moves, a promotion and en passant (the diagonal step

@@ -24,9 +24,18 @@ void prepare_for_children();
 // first argument, for systems that cannot say where the program lies.
 std::string engine_beside_this_program(const char* argv0);
 
-// Starts program, without arguments, in the current working directory.
-// Returns "" on success, else why not, in words.
-std::string start_child(const std::string& program, ChildProcess& child);
+// The folder the engine runs in, where it writes its log: the current
+// working directory, unless that is a folder of programs (the engine's
+// own, or one on the PATH, where GUIs that start engines in their folder
+// put it) or one this program cannot write; then the user's state folder
+// for Vidro ($XDG_STATE_HOME/vidro, ~/.local/state/vidro; %LOCALAPPDATA%\vidro
+// on Windows), made if need be; a numbered folder in it when another front
+// holds it. "" when even that cannot be had.
+std::string engine_folder(const std::string& program);
+
+// Starts program, without arguments, in folder ("": the current working
+// directory). Returns "" on success, else why not, in words.
+std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child);
 
 // Writes all of text; false when the child no longer reads.
 bool write_to_child(ChildProcess& child, std::string_view text);

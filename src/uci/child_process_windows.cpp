@@ -1,14 +1,37 @@
-// The child on Windows: CreateProcess with anonymous pipes. Only the
-// child's ends are inheritable, and only while it is being created, so
-// that a later engine never holds the pipes of an earlier one open.
+// The child on Windows: CreateProcess with anonymous pipes. The child
+// inherits its own three handles and no other (not this program's standard
+// streams, not another engine's pipes), and it belongs to a job that ends
+// it when this program ends, however that happens.
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <io.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "uci/child_process.h"
 
-void prepare_for_children() {}
+namespace {
+
+HANDLE engine_job = nullptr;
+
+}  // namespace
+
+// The interface's input is read as bytes: in text mode a 0x1A byte would
+// end it.
+void prepare_for_children() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    engine_job = CreateJobObjectA(nullptr, nullptr);
+    if (engine_job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(engine_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+}
 
 std::string engine_beside_this_program(const char*) {
     char path[MAX_PATH];
@@ -41,7 +64,39 @@ void close(HANDLE& h) {
 
 }  // namespace
 
-std::string start_child(const std::string& program, ChildProcess& child) {
+std::string engine_folder(const std::string& program) {
+    char here[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryA(MAX_PATH, here);
+    std::string folder(here, length > 0 && length < MAX_PATH ? length : 0);
+    const std::size_t slash = program.find_last_of("\\/");
+    const std::string program_folder = slash == std::string::npos ? "" : program.substr(0, slash);
+    std::string a = folder, b = program_folder;
+    for (std::string* text : {&a, &b}) {
+        while (!text->empty() && (text->back() == '\\' || text->back() == '/')) text->pop_back();
+        for (char& c : *text) c = static_cast<char>(c == '/' ? '\\' : std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!a.empty() && a != b) return "";
+    char local[MAX_PATH];
+    const DWORD got = GetEnvironmentVariableA("LOCALAPPDATA", local, MAX_PATH);
+    if (got == 0 || got >= MAX_PATH) return "";
+    const std::string state = std::string(local) + "\\vidro";
+    CreateDirectoryA(state.c_str(), nullptr);
+    // A front that finds the state folder taken (its lock file open
+    // elsewhere) takes the next of the numbered folders in it, so that no
+    // two fronts' engines write one log at once; the file stays open until
+    // the program ends.
+    for (int number = 1; number <= 16; ++number) {
+        const std::string tried = number == 1 ? state : state + "\\" + std::to_string(number);
+        CreateDirectoryA(tried.c_str(), nullptr);
+        const HANDLE lock = CreateFileA((tried + "\\vidro-uci.lock").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (lock != INVALID_HANDLE_VALUE) return tried;
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return "";
+    }
+    return state;
+}
+
+std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
     if (!CreatePipe(&in_read, &in_write, &inherit, 0)) return last_error("CreatePipe");
@@ -56,17 +111,36 @@ std::string start_child(const std::string& program, ChildProcess& child) {
     HANDLE null_device = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                      OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out_write;
-    startup.hStdError = null_device;
+    // The handles the child inherits, named one by one.
+    std::vector<HANDLE> inherited{in_read, out_write};
+    if (null_device != INVALID_HANDLE_VALUE) inherited.push_back(null_device);
+    SIZE_T list_size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+    std::vector<char> list_storage(list_size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_storage.data());
+    const bool listed = InitializeProcThreadAttributeList(list, 1, 0, &list_size) &&
+                        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                                  inherited.size() * sizeof(HANDLE), nullptr, nullptr);
+
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = in_read;
+    startup.StartupInfo.hStdOutput = out_write;
+    startup.StartupInfo.hStdError = null_device;
+    startup.lpAttributeList = listed ? list : nullptr;
     PROCESS_INFORMATION info{};
     std::string command_line = "\"" + program + "\"";
-    const BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
+    // Suspended until it is in the job.
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    const BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
     const std::string error = started ? "" : last_error(program);
+    if (listed) DeleteProcThreadAttributeList(list);
+    if (started) {
+        if (engine_job != nullptr) AssignProcessToJobObject(engine_job, info.hProcess);
+        ResumeThread(info.hThread);
+    }
     close(in_read);
     close(out_write);
     close(null_device);

@@ -50,7 +50,7 @@ EngineLine read_engine_line(std::string_view line, std::string_view sync) {
         result.move = std::string(line.substr(5));
     } else if (line == "ERROR, NO LEGAL MOVE FOUND!") {
         result.kind = EngineLineKind::NO_LEGAL_MOVE;
-    } else if (starts_with(line, "Illegal move") || starts_with(line, "Error (")) {
+    } else if (starts_with(line, "Illegal move") || starts_with(line, "Error (") || starts_with(line, "tellusererror")) {
         result.kind = EngineLineKind::REFUSAL;
     }
     return result;

@@ -1,6 +1,6 @@
 // The lines the engine prints in xboard mode, as the front needs them: its
 // search's value line, its move, its word that it has no move, a refusal of
-// a move it was sent, and its answer to a word it does not know, which the
+// a move or a position it was sent, and its answer to a word it does not know, which the
 // front sends to learn that everything before it has been answered.
 #pragma once
 
@@ -12,7 +12,7 @@ enum class EngineLineKind {
     VALUE,          // "Value = V (ply = D)", printed once a search has ended
     MOVE,           // "move e2e4"
     NO_LEGAL_MOVE,  // told to move in a finished game
-    REFUSAL,        // "Illegal move: ..." or "Error (...): ..."
+    REFUSAL,        // "Illegal move: ...", "Error (...): ..." or "tellusererror ..."
     SYNC,           // the answer to the awaited unknown word
 };
 

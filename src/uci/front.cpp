@@ -1,24 +1,22 @@
 #include "uci/front.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string_view>
 
 #include "game/parse.h"
 #include "game/timectrl.h"
 #include "uci/engine_output.h"
-#include "uci/placement.h"
 
 namespace {
 
 constexpr const char* ENGINE_NAME = "Vidro 0.25";
 constexpr const char* ENGINE_AUTHOR = "the Vidro developers";
 
-// The engine's first search after a "go" stops deepening after its first
-// iteration: it is told that no time is left.
+// The engine's first search of a growing series stops deepening after its
+// first iteration: it is told that no time is left.
 constexpr std::int64_t EMPTY_CLOCK = 0;
-// The time for the move of the second search of a deepening series; each
+// The time for the move of the second search of a growing series; each
 // further search gets four times as much.
 constexpr std::int64_t FIRST_SHARE_MS = 20;
 constexpr std::int64_t SHARE_GROWTH = 4;
@@ -28,57 +26,58 @@ constexpr std::int64_t LONGEST_CLOCK_MS = 2000000000;
 // "go nodes N" is searched for the time the engine takes for about N nodes
 // (it searches some million nodes a second here; it does not count them).
 constexpr std::int64_t NODES_PER_MS = 1000;
-// What a "go movetime" keeps back for the lines to reach the interface.
+// What a "go movetime" keeps back for the lines to reach the interface: 30
+// ms, or a tenth of a shorter movetime.
 constexpr std::int64_t MOVETIME_RESERVE_MS = 30;
+// The most moves the engine is sent to reach a position along the one it
+// stands on; further away it is set up with the position's FEN, one line.
+constexpr std::size_t FEW_MOVES = 3;
 
 void say(FrontOutput& out, std::string text) { out.to_gui.push_back("info string " + std::move(text)); }
 
-void send(FrontOutput& out, std::string line) { out.to_engine.push_back(std::move(line)); }
+void send(Front& front, FrontOutput& out, std::string line) {
+    out.to_engine.push_back(std::move(line));
+    front.engine_idle = false;
+}
 
 // An unknown word for the engine to answer: its answer comes after its
 // answers to everything sent before.
-void send_sync(Front& front, FrontOutput& out, Awaiting what) {
+void send_sync(Front& front, FrontOutput& out, Awaiting what, std::int64_t now) {
     front.sync_word = "vidro-uci-sync-" + std::to_string(++front.sync_count);
+    front.sync_sent = now;
     front.awaiting = what;
-    front.refused = false;
-    send(out, front.sync_word);
+    front.refusal.clear();
+    send(front, out, front.sync_word);
 }
 
-void start_engine(Front& front, FrontOutput& out) {
+void start_engine(Front& front, FrontOutput& out, std::int64_t now) {
     out.start_engine = true;
     out.to_engine.clear();
     front.engine_running = true;
     front.engine_failed = false;
-    front.engine_moves.clear();
+    // A fresh engine stands on the initial position, a new game.
+    front.engine_fen = write_fen(initial_position());
     front.engine_needs_new = false;
     front.go.engine_searching = false;
-    send(out, "xboard");
-    send_sync(front, out, Awaiting::START);
+    send(front, out, "xboard");
+    send_sync(front, out, Awaiting::START, now);
 }
 
 bool busy(const Front& front) { return front.awaiting != Awaiting::NOTHING; }
 
-// The engine's history position of the next move.
-int history_position(const Front& front) { return HISTORY_START + static_cast<int>(front.position.size()); }
-
-bool white_to_move(const Front& front) { return front.position.size() % 2 == 0; }
+// The engine's history position of the next move: the game's first move
+// is at HISTORY_START.
+int history_position(const Front& front) {
+    const Position& p = front.position;
+    return HISTORY_START + 2 * (p.move_number - 1) + (p.white_to_move ? 0 : 1);
+}
 
 std::int64_t clamp_clock(std::int64_t ms) { return std::clamp<std::int64_t>(ms, -LONGEST_CLOCK_MS, LONGEST_CLOCK_MS); }
 
-// ------------------------------------------------------------ positions
+// A whole number of milliseconds since start, never negative.
+std::int64_t since(std::int64_t start, std::int64_t now) { return std::max<std::int64_t>(0, now - start); }
 
-// Sends the next unchecked move, with the word whose answer says whether the
-// engine took it.
-void check_next_move(Front& front, FrontOutput& out) {
-    if (front.unchecked.empty()) {
-        front.position = front.engine_moves;
-        return;
-    }
-    front.checking = front.unchecked.front();
-    front.unchecked.erase(front.unchecked.begin());
-    send(out, front.checking);
-    send_sync(front, out, Awaiting::MOVE);
-}
+// ------------------------------------------------------------ positions
 
 // Where a position that stopped at a bad move stands, in words.
 std::string after_moves(std::size_t count) {
@@ -87,127 +86,91 @@ std::string after_moves(std::size_t count) {
     return "after the " + std::to_string(count) + " moves before it";
 }
 
-void move_checked(Front& front, FrontOutput& out) {
-    if (front.refused) {
-        say(out, "the engine refused the move " + front.checking + " (illegal here); the position stands " +
-                     after_moves(front.engine_moves.size()));
-        front.unchecked.clear();
-    } else {
-        front.engine_moves.push_back(front.checking);
-    }
-    front.checking.clear();
-    check_next_move(front, out);
-}
+bool engine_set_up(const Front& front) { return !front.engine_needs_new && front.engine_fen == front.fens.back(); }
 
-bool extends(const std::vector<std::string>& longer, const std::vector<std::string>& shorter) {
-    return longer.size() >= shorter.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
-}
-
-// Puts the engine's game in force mode on the moves, sending only what it
-// has not seen when they extend its game; unchecked moves are sent one at a
-// time, each with its check, known ones all at once.
-void set_up_engine(Front& front, FrontOutput& out, const std::vector<std::string>& moves, bool checked) {
-    std::size_t known = 0;
-    if (!front.engine_needs_new && extends(moves, front.engine_moves)) {
-        send(out, "force");
-        known = front.engine_moves.size();
-    } else {
-        send(out, "new");
-        send(out, "force");
-        front.engine_moves.clear();
+// Puts the engine in force mode on the position the interface asked for:
+// the moves that lead there from the position the engine stands on, when
+// it is one of the positions along them and few moves away, else the
+// position's FEN. The first FEN of a start the interface gave is waited on,
+// as the engine may refuse it; the positions after legal moves from a
+// position it took it takes too.
+void set_up_engine(Front& front, FrontOutput& out, std::int64_t now) {
+    if (front.engine_needs_new) {
+        send(front, out, "new");
+        front.engine_fen = write_fen(initial_position());
         front.engine_needs_new = false;
     }
-    if (checked) {
-        for (std::size_t i = known; i < moves.size(); ++i) send(out, moves[i]);
-        front.engine_moves = moves;
-    } else {
-        front.unchecked.assign(moves.begin() + static_cast<std::ptrdiff_t>(known), moves.end());
-        check_next_move(front, out);
+    const std::size_t length = front.fens.size();
+    std::size_t known = length;
+    for (std::size_t k = length; k-- > 0;) {
+        if (front.fens[k] == front.engine_fen) {
+            known = k;
+            break;
+        }
     }
-}
-
-// Whether the FEN's position (wanted, and the side to move) is the position
-// after the first length moves of base, or that and one more move; if so,
-// moves becomes those moves.
-bool fen_follows(const std::vector<std::string>& base, std::size_t length, const Placement& known,
-                 const Placement& wanted, bool white_to_move, std::vector<std::string>& moves) {
-    const bool white_in_base = length % 2 == 0;
-    std::string move;
-    if (white_in_base == white_to_move) {
-        if (known != wanted) return false;
+    if (known < length && length - 1 - known <= FEW_MOVES) {
+        send(front, out, "force");
+        for (std::size_t i = known; i < front.moves.size(); ++i) send(front, out, front.moves[i]);
     } else {
-        move = move_between(known, wanted, white_in_base);
-        if (move.empty()) return false;
+        send(front, out, "setboard " + front.fens.back());
+        if (front.verified_start != front.fens.front()) send_sync(front, out, Awaiting::SETUP, now);
     }
-    moves.assign(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(length));
-    if (!move.empty()) moves.push_back(move);
-    return true;
+    front.engine_fen = front.fens.back();
 }
 
-// The moves from the initial position to a FEN's position, when it is a
-// position of the game the front knows, or one move on from one: first the
-// whole of the engine's game, of the last go's position with its bestmove
-// (the engine may have been replaced since) and of the last position; then
-// their earlier positions, the latest first, as an interface that steps
-// back through the game sends them.
-bool moves_to_fen(const Front& front, const std::string& fen, std::vector<std::string>& moves) {
-    const std::vector<std::string_view> fields = split_words(fen);
-    Placement wanted;
-    if (fields.size() < 2 || !read_placement(fields[0], wanted) || (fields[1] != "w" && fields[1] != "b"))
-        return false;
-    const bool white_to_move = fields[1] == "w";
-    const std::array<const std::vector<std::string>*, 3> bases{&front.engine_moves, &front.answered, &front.position};
-    const std::array<std::vector<Placement>, 3> after{placements_along(*bases[0]), placements_along(*bases[1]),
-                                                      placements_along(*bases[2])};
-    for (std::size_t i = 0; i < bases.size(); ++i)
-        if (fen_follows(*bases[i], bases[i]->size(), after[i].back(), wanted, white_to_move, moves)) return true;
-    for (std::size_t i = 0; i < bases.size(); ++i)
-        for (std::size_t length = bases[i]->size(); length-- > 0;)
-            if (fen_follows(*bases[i], length, after[i][length], wanted, white_to_move, moves)) return true;
-    return false;
+void setup_answered(Front& front, FrontOutput& out) {
+    if (front.refusal.empty()) {
+        front.verified_start = front.fens.front();
+        return;
+    }
+    front.playable = false;
+    front.engine_fen.clear();
+    say(out, "the engine cannot play the position " + front.fens.back() + " (" + front.refusal +
+                 "); the next go answers bestmove 0000");
 }
 
-void handle_position(Front& front, const std::vector<std::string_view>& words, FrontOutput& out) {
+void handle_position(Front& front, const std::vector<std::string_view>& words, std::int64_t now, FrontOutput& out) {
     const PositionRequest request = read_position(words);
-    // A FEN is read against the positions known so far, the last one
-    // among them, before the new position takes its place.
-    std::vector<std::string> moves;
-    const bool known = request.well_formed && (request.initial || moves_to_fen(front, request.fen, moves));
-    front.position.clear();
-    front.unchecked.clear();
     if (!request.well_formed) {
         front.playable = false;
         say(out, "malformed position command (" + request.problem + "); the next go answers bestmove 0000");
         return;
     }
-    if (!known) {
+    Position p;
+    std::string problem;
+    if (!read_fen(request.fen, p, problem)) {
         front.playable = false;
-        say(out, "Vidro can only play from the initial position and the positions of the game it plays, not from " +
-                     request.fen + "; the next go answers bestmove 0000");
+        say(out, "the FEN " + request.fen + " is not one (" + problem + "); the next go answers bestmove 0000");
         return;
     }
     front.playable = true;
+    front.moves.clear();
+    front.fens.assign(1, write_fen(p));
     for (const std::string& text : request.moves) {
-        if (!is_move_text(text)) {
-            say(out, "\"" + text + "\" is not a move; the position stands " + after_moves(moves.size()));
+        const std::string move = engine_move_text(text);
+        if (!is_legal(p, move)) {
+            say(out, "\"" + text + "\" is not a legal move here; the position stands " +
+                         after_moves(front.moves.size()));
             break;
         }
-        moves.push_back(engine_move_text(text));
+        make_move(p, move);
+        front.moves.push_back(move);
+        front.fens.push_back(write_fen(p));
     }
-    set_up_engine(front, out, moves, false);
+    front.position = p;
+    set_up_engine(front, out, now);
 }
 
 // ------------------------------------------------------------ searches
 
-void start_search(Front& front, std::int64_t own_ms, FrontOutput& out) {
+void start_search(Front& front, std::int64_t own_ms, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
-    set_up_engine(front, out, front.position, true);
+    if (!engine_set_up(front)) set_up_engine(front, out, now);
     const std::int64_t opp_ms = go.mode == GoMode::CLOCK ? go.opponent_clock : own_ms;
-    send(out, "time " + std::to_string(clamp_clock(own_ms) / 10));
-    send(out, "otim " + std::to_string(clamp_clock(opp_ms) / 10));
-    send(out, "go");
+    send(front, out, "time " + std::to_string(clamp_clock(own_ms) / 10));
+    send(front, out, "otim " + std::to_string(clamp_clock(opp_ms) / 10));
+    send(front, out, "go");
     go.engine_searching = true;
-    go.searches += 1;
 }
 
 // The engine's clock that makes its time for this move about share_ms: the
@@ -216,56 +179,64 @@ std::int64_t clock_for_share(const Front& front, std::int64_t share_ms) {
     return clamp_clock(share_ms * time_divisor(history_position(front)));
 }
 
-void finish_go(Front& front, FrontOutput& out) {
+// Answers the go: the move of the last finished search; when none has
+// finished (the engine ended, or did not answer in time), a legal move of
+// the position, said so; 0000 in a position without one.
+void finish_go(Front& front, FrontOutput& out, std::int64_t now) {
     GoState& go = front.go;
-    front.answered = front.position;
-    if (go.best.have) front.answered.push_back(go.best.move);
-    out.to_gui.push_back("bestmove " + (go.best.have ? go.best.move : std::string("0000")));
+    std::string move = go.best.have ? go.best.move : "";
+    if (move.empty() && !go.no_move) {
+        const std::vector<std::string> legal = legal_moves(front.position);
+        if (!legal.empty()) {
+            move = legal.front();
+            say(out, "no move of the engine is at hand; " + move + " is a legal move");
+        }
+    }
+    out.to_gui.push_back("bestmove " + (move.empty() ? std::string("0000") : move));
     const bool cut_short = go.engine_searching;
     go = GoState{};
     // The engine reads nothing until its search ends: a fresh one takes its
     // place.
-    if (cut_short) start_engine(front, out);
+    if (cut_short) start_engine(front, out, now);
 }
 
-// A whole number of milliseconds since start, never negative.
-std::int64_t since(std::int64_t start, std::int64_t now) { return std::max<std::int64_t>(0, now - start); }
-
-void deepen_or_wait(Front& front, FrontOutput& out) {
+void deepen_or_wait(Front& front, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
-    if (go.best.ply >= ENGINE_MAX_PLY) return;  // nothing deeper to wait for
-    start_search(front, clock_for_share(front, go.next_share), out);
+    if (go.best.ply >= ENGINE_MAX_PLY) {
+        // Nothing deeper to wait for: a movetime is answered now, an
+        // analysis waits for "stop".
+        if (go.mode == GoMode::MOVETIME) finish_go(front, out, now);
+        return;
+    }
+    start_search(front, clock_for_share(front, go.next_share), now, out);
     go.next_share = std::min(go.next_share * SHARE_GROWTH, LONGEST_CLOCK_MS);
+}
+
+void start_clock_search(Front& front, std::int64_t now, FrontOutput& out) {
+    front.go.clock_search = true;
+    start_search(front, front.go.clock - since(front.go.started, now), now, out);
 }
 
 // A search has ended: answer, or start the next one.
 void search_ended(Front& front, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
-    if (go.stop_requested) return finish_go(front, out);
-    const bool analysing = go.mode == GoMode::INFINITE || go.mode == GoMode::PONDER;
-    if (go.no_move) {
-        if (!analysing) finish_go(front, out);
-        return;  // analysis waits for "stop"
-    }
+    if (go.stop_requested) return finish_go(front, out, now);
     switch (go.mode) {
         case GoMode::CLOCK:
-            if (go.searches > 1) return finish_go(front, out);
-            start_search(front, go.clock - since(go.started, now), out);
+            if (go.clock_search) return finish_go(front, out, now);
+            // A ponder search that ended after ponderhit: now the clock's.
+            start_clock_search(front, now, out);
             return;
-        case GoMode::MOVETIME: {
-            if (go.searches > 1) return finish_go(front, out);
-            const std::int64_t left = go.movetime - MOVETIME_RESERVE_MS - since(go.started, now);
-            if (left <= 0) return finish_go(front, out);
-            start_search(front, clock_for_share(front, left), out);
-            return;
-        }
         case GoMode::DEPTH:
-            if (go.best.ply >= go.target_ply) return finish_go(front, out);
-            deepen_or_wait(front, out);
+            if (go.best.ply >= go.target_ply) return finish_go(front, out, now);
+            deepen_or_wait(front, now, out);
             return;
+        case GoMode::MOVETIME:
         case GoMode::INFINITE:
         case GoMode::PONDER:
-            deepen_or_wait(front, out);
+            // A movetime is answered at its deadline with the deepest
+            // search finished by then.
+            deepen_or_wait(front, now, out);
             return;
     }
 }
@@ -278,29 +249,42 @@ std::int64_t clock_deadline(std::int64_t started, std::int64_t clock) {
     return started + std::max<std::int64_t>(clock / 2, clock - clock / 20 - 30);
 }
 
+std::int64_t movetime_reserve(std::int64_t movetime) { return std::min(MOVETIME_RESERVE_MS, movetime / 10); }
+
 void set_deadline(Front& front) {
     GoState& go = front.go;
     switch (go.mode) {
         case GoMode::CLOCK: go.deadline = clock_deadline(go.started, go.clock); break;
-        case GoMode::MOVETIME:
-            go.deadline = go.started + std::max<std::int64_t>(0, go.movetime - MOVETIME_RESERVE_MS);
-            break;
+        case GoMode::MOVETIME: go.deadline = go.started + go.movetime - movetime_reserve(go.movetime); break;
         default: go.deadline = -1; break;
     }
+}
+
+// A figure that is less than any search: the first finished search
+// answers, with a word when the figure makes no sense.
+GoMode least_search(GoState& go, FrontOutput& out, const char* name, std::int64_t figure) {
+    if (figure < 0)
+        say(out, std::string("go ") + name + " " + std::to_string(figure) +
+                     " is less than nothing; the first finished search answers");
+    go.target_ply = 1;
+    return GoMode::DEPTH;
 }
 
 // The mode of a go without "ponder", and the words about what the engine
 // cannot do as asked.
 GoMode plain_mode(Front& front, const GoRequest& r, FrontOutput& out) {
     GoState& go = front.go;
-    const bool white = white_to_move(front);
+    const bool white = front.position.white_to_move;
     const std::int64_t own = white ? r.wtime : r.btime;
     if (r.infinite) return GoMode::INFINITE;
     if (r.movetime != NOT_GIVEN) {
-        go.movetime = std::max<std::int64_t>(0, r.movetime);
+        if (r.movetime <= 0) return least_search(go, out, "movetime", r.movetime);
+        go.movetime = r.movetime;
         return GoMode::MOVETIME;
     }
     if (r.depth != NOT_GIVEN || r.mate != NOT_GIVEN) {
+        if (r.depth != NOT_GIVEN && r.depth < 0) return least_search(go, out, "depth", r.depth);
+        if (r.mate != NOT_GIVEN && r.mate <= 0) return least_search(go, out, "mate", r.mate);
         // A mate in n moves is seen by a search of 2n plies.
         const std::int64_t plies = r.depth != NOT_GIVEN ? r.depth : 2 * r.mate;
         if (r.mate != NOT_GIVEN)
@@ -311,12 +295,14 @@ GoMode plain_mode(Front& front, const GoRequest& r, FrontOutput& out) {
         return GoMode::DEPTH;
     }
     if (r.nodes != NOT_GIVEN) {
+        if (r.nodes <= 0) return least_search(go, out, "nodes", r.nodes);
         go.movetime = std::max<std::int64_t>(1, r.nodes / NODES_PER_MS);
         say(out, "Vidro does not count nodes; go nodes " + std::to_string(r.nodes) + " is searched as go movetime " +
                      std::to_string(go.movetime));
         return GoMode::MOVETIME;
     }
     if (own != NOT_GIVEN) {
+        if (own <= 0) return least_search(go, out, white ? "wtime" : "btime", own);
         go.clock = own;
         const std::int64_t opp = white ? r.btime : r.wtime;
         go.opponent_clock = opp != NOT_GIVEN ? opp : own;
@@ -336,7 +322,10 @@ GoMode plain_mode(Front& front, const GoRequest& r, FrontOutput& out) {
     return GoMode::INFINITE;
 }
 
-void handle_go(Front& front, const std::vector<std::string_view>& words, std::int64_t now, FrontOutput& out) {
+bool analysing(const GoState& go) { return go.mode == GoMode::INFINITE || go.mode == GoMode::PONDER; }
+
+void handle_go(Front& front, const std::vector<std::string_view>& words, std::int64_t arrived, std::int64_t now,
+               FrontOutput& out) {
     const GoRequest request = read_go(words);
     if (!request.problem.empty()) say(out, "in go: " + request.problem + ", left out");
     if (!front.playable || front.engine_failed) {
@@ -349,33 +338,40 @@ void handle_go(Front& front, const std::vector<std::string_view>& words, std::in
     go = GoState{};
     go.active = true;
     go.request = request;
-    go.started = now;
+    go.started = arrived;
     go.next_share = FIRST_SHARE_MS;
     // A ponder search becomes the plain go at ponderhit, which works it out then.
     go.mode = request.ponder ? GoMode::PONDER : plain_mode(front, request, out);
+    if (legal_moves(front.position).empty()) {
+        // Mate or stalemate: an analysis waits for "stop" all the same.
+        go.no_move = true;
+        say(out, "the game in this position is over: no move");
+        if (!analysing(go)) finish_go(front, out, now);
+        return;
+    }
     set_deadline(front);
-    start_search(front, EMPTY_CLOCK, out);
+    if (go.mode == GoMode::CLOCK) start_clock_search(front, now, out);
+    else start_search(front, EMPTY_CLOCK, now, out);
 }
 
-void handle_stop(Front& front, FrontOutput& out) {
+void handle_stop(Front& front, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
     if (!go.active) return;
     go.stop_requested = true;
     // The first search ends within milliseconds; until then there is no move.
-    if (go.best.have || !go.engine_searching) finish_go(front, out);
+    if (go.best.have || !go.engine_searching) finish_go(front, out, now);
 }
 
-void handle_ponderhit(Front& front, std::int64_t now, FrontOutput& out) {
+void handle_ponderhit(Front& front, std::int64_t arrived, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
     if (!go.active || go.mode != GoMode::PONDER) return;
     GoRequest request = go.request;
     request.ponder = false;
     go.mode = plain_mode(front, request, out);
-    go.started = now;
+    go.started = arrived;
     set_deadline(front);
-    // The running search (the first one, or one on a growing clock) goes on;
-    // what follows it is the plain go's.
-    if (go.mode == GoMode::CLOCK || go.mode == GoMode::MOVETIME) go.searches = 1;
+    if (go.no_move) return finish_go(front, out, now);
+    // The running search goes on; what follows it is the plain go's.
     if (!go.engine_searching) search_ended(front, now, out);
 }
 
@@ -412,12 +408,15 @@ bool needs_engine(std::string_view command, const std::vector<std::string_view>&
 
 // Handles one line with the engine free to take commands (or known not to
 // start).
-void handle_line(Front& front, const std::vector<std::string_view>& words, std::int64_t now, FrontOutput& out) {
+void handle_line(Front& front, const std::vector<std::string_view>& words, std::int64_t arrived, std::int64_t now,
+                 FrontOutput& out) {
     const std::string_view command = words.front();
     if (command == "uci") {
         tell_about_engine(out);
     } else if (command == "isready") {
-        if (front.engine_running) send_sync(front, out, Awaiting::READY);
+        // An engine that has answered everything sent to it is ready as it
+        // is: only one that may still be at work is asked.
+        if (front.engine_running && !front.engine_idle) send_sync(front, out, Awaiting::READY, now);
         else out.to_gui.push_back("readyok");
     } else if (command == "setoption") {
         say(out, "Vidro has no options");
@@ -430,9 +429,9 @@ void handle_line(Front& front, const std::vector<std::string_view>& words, std::
             say(out, "no engine to play the position");
             return;
         }
-        handle_position(front, words, out);
+        handle_position(front, words, now, out);
     } else if (command == "go") {
-        handle_go(front, words, now, out);
+        handle_go(front, words, arrived, now, out);
     }
     // "debug", "register", "stop" and "ponderhit" outside a search: nothing to do.
 }
@@ -440,8 +439,8 @@ void handle_line(Front& front, const std::vector<std::string_view>& words, std::
 // Handles the waiting lines for as long as the engine lets it.
 void drain(Front& front, std::int64_t now, FrontOutput& out) {
     while (!front.pending.empty() && !busy(front)) {
-        const std::string line = front.pending.front();
-        const std::vector<std::string_view> words = command_words(line);
+        const PendingLine line = front.pending.front();
+        const std::vector<std::string_view> words = command_words(line.text);
         if (words.empty()) {
             front.pending.pop_front();
             continue;
@@ -453,7 +452,7 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
             if (front.go.active && front.go.stop_requested) return;
             // Everything before it has been answered; a search that runs is
             // ended with the engine.
-            if (front.engine_running && !front.go.engine_searching) send(out, "quit");
+            if (front.engine_running && !front.go.engine_searching) send(front, out, "quit");
             front.pending.clear();
             out.quit = true;
             return;
@@ -462,12 +461,12 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
             if (command == "isready") {
                 out.to_gui.push_back("readyok");
             } else if (command == "stop") {
-                handle_stop(front, out);
+                handle_stop(front, now, out);
             } else if (command == "ponderhit") {
-                handle_ponderhit(front, now, out);
+                handle_ponderhit(front, line.arrived, now, out);
             } else if (command == "position" || command == "go" || command == "ucinewgame") {
                 // A new task while one runs: the running one is answered first.
-                handle_stop(front, out);
+                handle_stop(front, now, out);
                 if (front.go.active) return;  // answered once its first search ends
                 continue;
             } else if (command == "uci") {
@@ -477,28 +476,75 @@ void drain(Front& front, std::int64_t now, FrontOutput& out) {
             continue;
         }
         if (needs_engine(command, words, front) && !front.engine_running && !front.engine_failed) {
-            start_engine(front, out);
+            start_engine(front, out, now);
             return;
         }
+        // A go waits for the engine to stand on its position (a fresh engine
+        // is set up anew, the whole position, before it searches).
+        if (command == "go" && front.playable && front.engine_running && !engine_set_up(front)) {
+            set_up_engine(front, out, now);
+            if (busy(front)) return;
+        }
         front.pending.pop_front();
-        handle_line(front, words, now, out);
+        handle_line(front, words, line.arrived, now, out);
         // A failed start is tried again by the next command that needs it.
         if (command == "isready" || command == "position" || command == "go") front.engine_failed = false;
     }
 }
 
+// The engine has gone, or is given up: what waited on it is answered.
+void lose_engine(Front& front, std::int64_t now, FrontOutput& out) {
+    front.engine_running = false;
+    if (front.awaiting == Awaiting::READY) out.to_gui.push_back("readyok");
+    front.awaiting = Awaiting::NOTHING;
+    front.sync_word.clear();
+    front.engine_fen.clear();
+    if (front.go.active) {
+        front.go.engine_searching = false;
+        finish_go(front, out, now);
+    }
+}
+
+// How long the engine has to answer the awaited word.
+std::int64_t answer_time(const Front& front) {
+    return front.awaiting == Awaiting::START ? ENGINE_START_MS : ENGINE_ANSWER_MS;
+}
+
+void give_up_on(Front& front, std::int64_t now, FrontOutput& out) {
+    const bool starting = front.awaiting == Awaiting::START;
+    say(out, "the engine did not answer within " + std::to_string(answer_time(front) / 1000) + " s; " +
+                 (starting ? "it is ended" : "it is ended and a fresh one takes its place"));
+    lose_engine(front, now, out);
+    // One that hangs as it starts is not started again until a command
+    // needs it; the hung one is ended when one is started, or at the end.
+    if (starting) front.engine_failed = true;
+    else start_engine(front, out, now);
+}
+
+void push_line(Front& front, const std::string& line, std::int64_t now) {
+    front.pending.push_back({line, now});
+    const std::vector<std::string_view> words = command_words(line);
+    if (!words.empty() && words.front() == "quit" && front.quit_by < 0) front.quit_by = now + QUIT_WITHIN_MS;
+}
+
 }  // namespace
 
-void front_begin(Front& front, FrontOutput& out) { start_engine(front, out); }
+void front_begin(Front& front, std::int64_t now, FrontOutput& out) {
+    front.position = initial_position();
+    front.fens.assign(1, write_fen(front.position));
+    // The engine stands on the initial position as it starts.
+    front.verified_start = front.fens.front();
+    start_engine(front, out, now);
+}
 
 void front_gui_line(Front& front, const std::string& line, std::int64_t now, FrontOutput& out) {
-    front.pending.push_back(line);
+    push_line(front, line, now);
     drain(front, now, out);
 }
 
 // A search that runs is answered as on "stop", then the program ends.
 void front_gui_closed(Front& front, std::int64_t now, FrontOutput& out) {
-    front.pending.push_back("stop");
+    push_line(front, "stop", now);
     front_gui_line(front, "quit", now, out);
 }
 
@@ -510,12 +556,16 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             const Awaiting done = front.awaiting;
             front.awaiting = Awaiting::NOTHING;
             front.sync_word.clear();
+            front.engine_idle = true;
             if (done == Awaiting::READY) out.to_gui.push_back("readyok");
-            if (done == Awaiting::MOVE) move_checked(front, out);
+            if (done == Awaiting::SETUP) setup_answered(front, out);
             break;
         }
         case EngineLineKind::REFUSAL:
-            if (front.awaiting == Awaiting::MOVE) front.refused = true;
+            if (front.awaiting != Awaiting::NOTHING) front.refusal = line;
+            // A refused line leaves the engine on a position that may not be
+            // the one the front thinks: the next search sets it up anew.
+            if (front.awaiting != Awaiting::START) front.engine_fen.clear();
             break;
         case EngineLineKind::VALUE:
             if (go.engine_searching) {
@@ -525,22 +575,35 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
             break;
         case EngineLineKind::MOVE:
             if (go.engine_searching) {
+                // Nothing is sent during a search: the move answers all.
                 go.engine_searching = false;
-                front.engine_moves.push_back(seen.move);
-                go.best = {true, seen.move, go.ply};
-                // The engine does not say how many nodes it searched, so the
-                // count is 0; some interfaces (ChessX) show no line without one.
-                out.to_gui.push_back("info depth " + std::to_string(go.ply) + " score " + uci_score(go.value, go.ply) +
-                                     " time " + std::to_string(since(go.started, now)) + " nodes 0 pv " + seen.move);
+                front.engine_idle = true;
+                if (is_legal(front.position, seen.move)) {
+                    Position after = front.position;
+                    make_move(after, seen.move);
+                    front.engine_fen = write_fen(after);
+                    go.best = {true, seen.move, go.ply};
+                    // The engine does not say how many nodes it searched, so
+                    // the count is 0; some interfaces (ChessX) show no line
+                    // without one.
+                    out.to_gui.push_back("info depth " + std::to_string(go.ply) + " score " +
+                                         uci_score(go.value, go.ply) + " time " + std::to_string(since(go.started, now)) +
+                                         " nodes 0 pv " + seen.move);
+                } else {
+                    front.engine_fen.clear();
+                    say(out, "the engine's move " + seen.move + " is not legal in the position " +
+                                 front.fens.back() + "; it is left out");
+                }
                 search_ended(front, now, out);
             }
             break;
         case EngineLineKind::NO_LEGAL_MOVE:
             if (go.engine_searching) {
                 go.engine_searching = false;
+                front.engine_idle = true;
                 go.no_move = true;
                 say(out, "the game in this position is over: no move");
-                search_ended(front, now, out);
+                if (go.stop_requested || !analysing(go)) finish_go(front, out, now);
             }
             break;
         case EngineLineKind::OTHER: break;
@@ -550,33 +613,49 @@ void front_engine_line(Front& front, const std::string& line, std::int64_t now, 
 
 void front_engine_gone(Front& front, const std::string& reason, std::int64_t now, FrontOutput& out) {
     const bool starting = front.awaiting == Awaiting::START;
-    front.engine_running = false;
-    front.engine_failed = starting;
     say(out, starting ? "could not start the engine: " + reason
                       : "the engine stopped (" + reason + "); a fresh one starts for the next command");
-    if (front.awaiting == Awaiting::READY) out.to_gui.push_back("readyok");
-    if (front.awaiting == Awaiting::MOVE) {
-        front.position = front.engine_moves;
-        say(out, "the position stands after the " + std::to_string(front.position.size()) + " moves the engine took");
-    }
-    front.awaiting = Awaiting::NOTHING;
-    front.sync_word.clear();
-    front.unchecked.clear();
-    front.engine_moves.clear();
-    if (front.go.active) {
-        front.go.engine_searching = false;
-        finish_go(front, out);
-    }
+    lose_engine(front, now, out);
+    front.engine_failed = starting;
     drain(front, now, out);
 }
 
-std::int64_t front_deadline(const Front& front) { return front.go.active ? front.go.deadline : -1; }
+std::int64_t front_deadline(const Front& front) {
+    std::int64_t first = front.go.active ? front.go.deadline : -1;
+    const auto earlier = [&first](std::int64_t t) {
+        if (t >= 0 && (first < 0 || t < first)) first = t;
+    };
+    if (front.awaiting != Awaiting::NOTHING) earlier(front.sync_sent + answer_time(front));
+    earlier(front.quit_by);
+    return first;
+}
 
 void front_tick(Front& front, std::int64_t now, FrontOutput& out) {
     GoState& go = front.go;
-    if (!go.active || go.deadline < 0 || now < go.deadline) return;
-    go.deadline = -1;
-    go.stop_requested = true;
-    if (go.best.have) finish_go(front, out);
+    if (front.quit_by >= 0 && now >= front.quit_by) {
+        // The end came and the engine holds it up: what runs is answered,
+        // and the engine is ended with the program.
+        if (go.active) {
+            go.engine_searching = false;
+            finish_go(front, out, now);
+        }
+        front.pending.clear();
+        out.quit = true;
+        return;
+    }
+    if (front.awaiting != Awaiting::NOTHING && now >= front.sync_sent + answer_time(front)) give_up_on(front, now, out);
+    if (go.active && go.deadline >= 0 && now >= go.deadline) {
+        const bool again = go.stop_requested;
+        go.deadline = -1;
+        go.stop_requested = true;
+        // A movetime whose first search has not ended (a fresh engine under
+        // Wine can take longer than a short movetime) waits for its move, a
+        // few milliseconds more, rather than play one not searched; an
+        // engine that does not give it in time is given up on.
+        if (go.mode == GoMode::MOVETIME && !go.best.have && go.engine_searching && !again)
+            go.deadline = now + ENGINE_ANSWER_MS;
+        else
+            finish_go(front, out, now);
+    }
     drain(front, now, out);
 }

@@ -34,17 +34,6 @@ std::string engine_move_text(std::string_view text) {
 
 namespace {
 
-// Whether the fields of a FEN describe the initial position: its placement,
-// White to move, every castling right, no en passant square and a fresh
-// fifty-move count (the move number does not matter to the engine).
-bool is_initial_fen(const std::vector<std::string_view>& fields) {
-    const std::vector<std::string_view> initial = split_words(INITIAL_FEN);
-    if (fields.size() < 4 || fields.size() > 6) return false;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (fields[i] != initial[i]) return false;
-    return fields.size() == 4 || fields[4] == "0";
-}
-
 std::string joined(const std::vector<std::string_view>& fields) {
     std::string text;
     for (std::string_view f : fields) {
@@ -60,7 +49,6 @@ PositionRequest read_position(const std::vector<std::string_view>& words) {
     PositionRequest request;
     std::size_t i = 1;
     if (i < words.size() && words[i] == "startpos") {
-        request.initial = true;
         request.fen = INITIAL_FEN;
         ++i;
     } else if (i < words.size() && words[i] == "fen") {
@@ -72,7 +60,6 @@ PositionRequest read_position(const std::vector<std::string_view>& words) {
             return request;
         }
         request.fen = joined(fields);
-        request.initial = is_initial_fen(fields);
     } else {
         request.problem = "\"position\" needs \"startpos\" or \"fen\"";
         return request;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,7 @@ inline constexpr std::string_view INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPP
 
 struct PositionRequest {
     bool well_formed = false;  // false: the words make no position command
-    bool initial = false;      // startpos, or the FEN of the initial position
-    std::string fen;           // the FEN as given (for the message about it)
+    std::string fen;           // the FEN as given, INITIAL_FEN for startpos
     std::vector<std::string> moves;
     std::string problem;       // what is wrong, in words, when !well_formed
 };
@@ -32,7 +32,9 @@ PositionRequest read_position(const std::vector<std::string_view>& words);
 bool is_move_text(std::string_view text);
 std::string engine_move_text(std::string_view text);
 
-constexpr std::int64_t NOT_GIVEN = -1;
+// A figure the go did not give (every figure given is within a trillion
+// of 0, so -1 is one that can be given).
+constexpr std::int64_t NOT_GIVEN = std::numeric_limits<std::int64_t>::min();
 // A go figure beyond this, either way, is read as this: a trillion
 // milliseconds are 31 years, and far more plies or nodes than any search, so
 // the front's sums and products of times stay within their type.

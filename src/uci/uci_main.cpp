@@ -68,9 +68,25 @@ bool next_event(EventQueue& queue, std::int64_t deadline, Event& event) {
     return true;
 }
 
+// The longest line taken from the interface: a position of some 150,000
+// moves. The rest of a longer line is dropped, so that no line, however
+// long, is held whole.
+constexpr std::size_t LONGEST_LINE = 1 << 20;
+
 void read_interface(EventQueue& queue) {
     std::string line;
-    while (std::getline(std::cin, line)) post(queue, {Source::GUI_LINE, 0, line});
+    std::streambuf& input = *std::cin.rdbuf();
+    for (;;) {
+        const int c = input.sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') {
+            post(queue, {Source::GUI_LINE, 0, std::move(line)});
+            line.clear();
+        } else if (line.size() < LONGEST_LINE) {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) post(queue, {Source::GUI_LINE, 0, std::move(line)});
     post(queue, {Source::GUI_END, 0, ""});
 }
 
@@ -88,6 +104,9 @@ void read_engine(EventQueue& queue, ChildProcess child, int generation) {
             post(queue, {Source::ENGINE_LINE, generation, partial.substr(0, end)});
             partial.erase(0, end + 1);
         }
+        // The engine's lines are short; a stream without an end of line is
+        // not held whole.
+        if (partial.size() > LONGEST_LINE) partial.clear();
     }
     post(queue, {Source::ENGINE_END, generation, ""});
 }
@@ -114,6 +133,7 @@ struct Retiring {
 // not get another child's pipes.
 struct Engines {
     std::string program;
+    std::string folder;  // where the engines run, "" the current one
     Engine current;
     Engine spare;
     int generations = 0;
@@ -123,8 +143,11 @@ struct Engines {
     std::vector<Retiring> retiring;  // each ends an engine that was replaced
 };
 
-// An engine told to quit gets this long to do so before it is ended.
-constexpr int QUIT_WAIT_MS = 500;
+// An engine whose output has ended gets this long to exit before it is
+// ended; one told to quit at the end, less, so that the program ends within
+// a tenth of a second.
+constexpr int EXIT_WAIT_MS = 500;
+constexpr int QUIT_WAIT_MS = 40;
 
 std::string end_engine(Engine& engine, int wait_ms) {
     if (!engine.running) return "not running";
@@ -173,7 +196,7 @@ void collect_spare(Engines& engines, EventQueue& queue) {
 void start_spare(Engines& engines, EventQueue& queue) {
     if (engines.spare.running || engines.spare_starter.joinable() || !engines.current.running) return;
     engines.spare_starter = std::thread([&engines, &queue] {
-        engines.start_error = start_child(engines.program, engines.started_child);
+        engines.start_error = start_child(engines.program, engines.folder, engines.started_child);
         post(queue, {Source::SPARE_STARTED, 0, ""});
     });
 }
@@ -189,7 +212,7 @@ std::string start_engine(Engines& engines, EventQueue& queue) {
         return "";
     }
     ChildProcess child;
-    const std::string error = start_child(engines.program, child);
+    const std::string error = start_child(engines.program, engines.folder, child);
     if (error.empty()) begin_reading(engines, engines.current, child, queue);
     return error;
 }
@@ -243,10 +266,11 @@ int main(int, char** argv) {
     EventQueue queue;
     Engines engines;
     engines.program = engine_beside_this_program(argv[0]);
+    engines.folder = engine_folder(engines.program);
     Front front;
 
     FrontOutput out;
-    front_begin(front, out);
+    front_begin(front, now_ms(), out);
     bool running = carry_out(front, out, engines, queue);
     std::thread(read_interface, std::ref(queue)).detach();
 
@@ -271,13 +295,14 @@ int main(int, char** argv) {
         } else if (event.source == Source::ENGINE_LINE) {
             front_engine_line(front, event.text, now_ms(), next);
         } else {
-            const std::string how = end_engine(engines.current, QUIT_WAIT_MS);
+            const std::string how = end_engine(engines.current, EXIT_WAIT_MS);
             front_engine_gone(front, engines.program + " " + how, now_ms(), next);
         }
         running = carry_out(front, next, engines, queue);
     }
     std::fflush(stdout);
     // The reader of the interface may still wait in a read that nothing
-    // will end: the program ends without waiting for it.
-    std::_Exit(0);
+    // will end: the program ends without waiting for it (its thread is
+    // detached, and exit runs no destructor of main's).
+    std::exit(0);
 }

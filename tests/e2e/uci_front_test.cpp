@@ -1,13 +1,23 @@
 // vidro-uci with the real engine: UCI conversations from a table, each line
 // sent and what must come back before the next, then the cases that need a
-// clock or the engine's own log: stop within 100 ms, the clock of a game,
-// only the new moves of a position that extends the last one, quit, and a
-// front without its engine.
+// clock, the engine's own log or its process: stop within 100 ms, the clock
+// of a game, only the new moves of a position that extends the last one, an
+// engine that hangs, one killed during a hand-over, a front killed, a
+// closed standard input, the log's folder, and a front without its engine.
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +69,9 @@ public:
 
     RunResult finish() { return process_.finish(std::chrono::seconds(20)); }
 
+    pid_t pid() const { return process_.pid(); }
+    void send_signal(int sig) { process_.send_signal(sig); }
+
 private:
     VidroProcess process_;
     std::size_t seen_ = 0;
@@ -73,6 +86,7 @@ std::string engine_log(const RunResult& r) { return std::regex_replace(r.log, st
 const std::string MOVE = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::string INFO = "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes 0 pv " + MOVE;
 const std::string OTHER_FEN = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
+const std::string NO_WHITE_KING = "8/8/8/4k3/8/8/4P3/8 w - - 0 1";
 
 // A line to send and the pattern of a line that must come back before the
 // next step ("" for none).
@@ -93,7 +107,7 @@ const Conversation CONVERSATIONS[] = {
     // reported before it.
     {"readyok after the engine has answered",
      {{"position startpos moves e2e4 e7e5 e1e3", ""},
-      {"isready", "info string the engine refused the move e1e3 .*"},
+      {"isready", "info string \"e1e3\" is not a legal move here.*"},
       {"", "readyok"},
       {"go depth 3", INFO},
       {"", "bestmove " + MOVE}}},
@@ -109,33 +123,40 @@ const Conversation CONVERSATIONS[] = {
      {{"position startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7", ""},
       {"go wtime 1000 btime 1000", "info string .*over.*"},
       {"", "bestmove 0000"}}},
-    {"another position is refused in words",
-     {{"position fen " + OTHER_FEN + " moves e2e4", "info string Vidro can only play from the initial position.*"},
+    {"any position is played, and a FEN the engine cannot play is refused in words",
+     {{"position fen " + OTHER_FEN + " moves e2e4", ""},
+      {"go movetime 100", "bestmove e5[d-f][4-6]"},
+      {"position fen " + NO_WHITE_KING, "info string the engine cannot play the position.*"},
       {"go movetime 100", "bestmove 0000"},
       {"isready", "readyok"},
       // The four-field form of the initial position is the initial position.
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves g1f3", ""},
       {"go depth 2", INFO},
       {"", "bestmove [a-h][78][a-h][56]"}}},
-    // Scid's serious game sends each position as a FEN: the front finds the
-    // move that leads to it from the game it knows.
-    {"positions of the game sent as FENs",
+    // Scid's serious game sends each position as a FEN, analysis windows
+    // the position clicked on.
+    {"positions sent as FENs",
      {{"ucinewgame", ""},
       {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", ""},
       {"go depth 2", INFO},
       {"", "bestmove [a-h][78][a-h][56]"},
       {"isready", "readyok"},
-      // Two plies on from there: not the game's position, and refused.
-      {"position fen rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2",
-       "info string Vidro can only play from the initial position.*"},
-      {"go depth 2", "bestmove 0000"}}},
+      {"position fen rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq d3 0 2", ""},
+      {"go depth 3", INFO},
+      {"", "bestmove [a-h][78][a-h][1-8]"},
+      // Black castles short in the Spanish, White takes en passant.
+      {"position fen r1bqk2r/pppp1ppp/2n2n2/1Bb1p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4 moves e8g8", ""},
+      {"isready", "readyok"},
+      {"position fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3 moves e5f6", ""},
+      {"go depth 2", INFO},
+      {"", "bestmove [a-h][78][a-h][1-8]"}}},
     {"garbage and malformed commands",
      {{"", ""},
       {"   \t ", ""},
       {"hello world", ""},
       {std::string(5000, 'x'), ""},
       {"position", "info string malformed position command.*"},
-      {"position startpos moves e2e4 quit", "info string \"quit\" is not a move.*"},
+      {"position startpos moves e2e4 quit", "info string \"quit\" is not a legal move here.*"},
       {"go depth", "info string in go: \"depth\" without a number.*"},
       {"", "bestmove " + MOVE},
       {"position startpos junk", "info string malformed position command.*"},
@@ -221,8 +242,8 @@ TEST(UciFront, AClockGameMoveIsTimelyAndTheEngineGetsCentiseconds) {
     uci.send("quit");
     const RunResult r = uci.finish();
     EXPECT_EQ(r.exit_code, 0);
-    // The main search's clock is Black's 2000 ms less the first search's
-    // few milliseconds; White's 1500 ms is the other's.
+    // The search's clock is Black's 2000 ms less the few milliseconds since
+    // the go was sent; White's 1500 ms is the other's.
     EXPECT_TRUE(std::regex_search(engine_log(r), std::regex("\ntime (19[0-9]|200)\notim 150\ngo\n"))) << r.log;
 }
 
@@ -254,9 +275,181 @@ TEST(UciFront, AnExtendedPositionSendsOnlyTheNewMoves) {
     ASSERT_NE(at, std::string::npos) << log;
     const std::string rest = log.substr(at + after_move.size());
     EXPECT_EQ(rest.rfind("force\nd2d4\nxboard's move: d2d4\n", 0), 0u) << rest;
-    // The position of another game: "new", "force", its move.
-    EXPECT_NE(rest.find("\nnew\nforce\ng1f3\n"), std::string::npos) << rest;
+    // The position of another game: its FEN.
+    EXPECT_NE(rest.find("\nsetboard rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1\n"), std::string::npos)
+        << rest;
     EXPECT_TRUE(rest.ends_with("quit\n")) << rest;
+}
+
+// The engines the front runs, the one that plays first (it was started
+// first; the spare came after it).
+std::vector<pid_t> engines_of(pid_t front) {
+    struct Child {
+        pid_t pid;
+        unsigned long long started;
+    };
+    std::vector<Child> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the program's name, which is in parentheses.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        std::vector<std::string> f;
+        while (fields >> field) f.push_back(field);
+        // state ppid ... starttime is the 20th field after the name.
+        if (f.size() > 19 && f[1] == std::to_string(front) && f[0] != "Z")
+            children.push_back({static_cast<pid_t>(std::stoi(name)), std::stoull(f[19])});
+    }
+    std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.started < b.started; });
+    std::vector<pid_t> pids;
+    for (const Child& c : children) pids.push_back(c.pid);
+    return pids;
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaps).
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || text.substr(close + 2, 1) == "Z";
+}
+
+bool ends_within(pid_t pid, milliseconds limit) {
+    const auto give_up = Clock::now() + limit;
+    while (!ended(pid)) {
+        if (Clock::now() > give_up) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
+// An engine that stops answering (stopped here) is given up after a few
+// seconds and replaced: the interface still gets readyok and a move, and
+// quit still ends the front, the stopped engine with it.
+TEST(UciFront, AHungEngineIsReplacedAndQuitStillEnds) {
+    const ScratchDir dir;
+    UciSession uci(dir);
+    uci.send("isready");
+    ASSERT_NE(uci.expect("readyok"), "");
+    const std::vector<pid_t> engines = engines_of(uci.pid());
+    ASSERT_FALSE(engines.empty());
+    const pid_t hung = engines.front();
+    ::kill(hung, SIGSTOP);
+    uci.send("position startpos moves e2e4");
+    uci.send("isready");
+    ASSERT_NE(uci.expect("info string the engine did not answer within .*", milliseconds(15000)), "")
+        << uci.transcript();
+    ASSERT_NE(uci.expect("readyok"), "") << uci.transcript();
+    uci.send("go depth 2");
+    ASSERT_NE(uci.expect("bestmove [a-h][78][a-h][56]", milliseconds(15000)), "") << uci.transcript();
+    uci.send("isready");
+    ASSERT_NE(uci.expect("readyok"), "");
+    // Now the one that plays stops too, in the middle of a search.
+    for (pid_t engine : engines_of(uci.pid()))
+        if (engine != hung) ::kill(engine, SIGSTOP);
+    uci.send("go infinite");
+    uci.send("quit");
+    EXPECT_TRUE(ends_within(uci.pid(), milliseconds(2000))) << uci.transcript();
+    EXPECT_EQ(uci.finish().exit_code, 0);
+    EXPECT_TRUE(ends_within(hung, milliseconds(2000)));
+}
+
+// The engine is killed while it takes a position (held stopped until then,
+// so that the kill falls inside the hand-over): the fresh engine is given
+// the whole position, and the move answers it, Black's king out of check.
+TEST(UciFront, AnEngineKilledDuringTheHandOverIsReplacedWithTheWholePosition) {
+    const ScratchDir dir;
+    UciSession uci(dir);
+    uci.send("isready");
+    ASSERT_NE(uci.expect("readyok"), "");
+    const pid_t engine = engines_of(uci.pid()).front();
+    ::kill(engine, SIGSTOP);
+    uci.send("position fen k7/8/8/8/8/8/8/1K5R w - - 0 40 moves h1h8");
+    uci.send("go depth 2");
+    std::this_thread::sleep_for(milliseconds(100));
+    ::kill(engine, SIGKILL);
+    ASSERT_NE(uci.expect("info string the engine stopped .*"), "") << uci.transcript();
+    const std::string best = uci.expect("bestmove .*");
+    EXPECT_TRUE(best == "bestmove a8a7" || best == "bestmove a8b7") << uci.transcript();
+    uci.send("quit");
+    EXPECT_EQ(uci.finish().exit_code, 0);
+}
+
+// Killed, the front takes its searching engine with it.
+TEST(UciFront, AKilledFrontLeavesNoEngineSearching) {
+    const ScratchDir dir;
+    UciSession uci(dir);
+    uci.send("isready");
+    ASSERT_NE(uci.expect("readyok"), "");
+    // A long clock: the engine searches for seconds, to its deepest.
+    uci.send("position startpos");
+    uci.send("go wtime 3000000 btime 3000000");
+    // Deep in the search: its next line, at the end of an iteration, is
+    // seconds away.
+    std::this_thread::sleep_for(milliseconds(1500));
+    const std::vector<pid_t> engines = engines_of(uci.pid());
+    ASSERT_FALSE(engines.empty());
+    uci.send_signal(SIGKILL);
+    for (pid_t engine : engines) EXPECT_TRUE(ends_within(engine, milliseconds(500))) << "engine " << engine;
+    uci.finish();
+}
+
+// Started with its standard input closed (a service, a test harness), the
+// front finds the end of its input and ends.
+TEST(UciFront, ClosedStandardInputIsTheEndOfInput) {
+    const std::string command =
+        std::string("timeout 20 sh -c 'exec \"") + VIDRO_UCI_BINARY + "\" <&- >/dev/null 2>&1'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124 is the timeout's";
+}
+
+std::string file_text(const std::string& name) {
+    std::ifstream file(name);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Started in the folder of the programs (as PyChess and Scid start
+// engines), the front runs its engine in the user's state folder, which
+// gets the log; a second front at the same time takes a folder of its own
+// there, so that the two engines do not write one log.
+TEST(UciFront, TheEngineWritesItsLogOutsideTheFolderOfPrograms) {
+    const ScratchDir programs;
+    const ScratchDir state;
+    const std::string front = programs.file("vidro-uci");
+    std::filesystem::copy_file(VIDRO_UCI_BINARY, front);
+    std::filesystem::copy_file(VIDRO_BINARY, programs.file("vidro"));
+    const char* before = std::getenv("XDG_STATE_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    {
+        UciSession first(programs, front.c_str());
+        first.send("isready");
+        ASSERT_NE(first.expect("readyok"), "");
+        UciSession second(programs, front.c_str());
+        for (UciSession* uci : {&first, &second}) {
+            uci->send("position startpos moves e2e4");
+            uci->send("go depth 2");
+            ASSERT_NE(uci->expect("bestmove .*"), "") << uci->transcript();
+        }
+        for (UciSession* uci : {&first, &second}) {
+            uci->send("quit");
+            EXPECT_EQ(uci->finish().exit_code, 0);
+        }
+    }
+    if (before != nullptr) ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
+    EXPECT_FALSE(std::filesystem::exists(programs.file("log.debug")));
+    for (const std::string folder : {"/vidro", "/vidro/2"}) {
+        const std::string log = file_text(state.path() + folder + "/log.debug");
+        EXPECT_NE(log.find("\ne2e4\n"), std::string::npos) << folder << ":\n" << log;
+        EXPECT_EQ(log.find("\ne2e4\n"), log.rfind("\ne2e4\n")) << folder << ": one front's engines alone:\n" << log;
+    }
 }
 
 // Without its engine the front still answers: in words, readyok, and no

@@ -1,13 +1,23 @@
 // The soak's UCI mode (soak.mjs --uci): whole games through vidro-uci against
-// the random mover, as a UCI interface plays them. Every position goes out
-// whole ("position startpos moves ..."), as interfaces send it; the engine
+// the random mover, as a UCI interface plays them. Half the games start
+// from a position of an opening book (openings.epd beside this file, well
+// known openings), as engine testers start them. Every position goes out
+// whole ("position startpos moves ...", "position fen F moves ...", now and
+// then the FEN of the position itself, as analysis windows send it); the engine
 // is asked with every kind of "go" a GUI uses: the clocks of a game,
 // movetime, depth, analysis ended by "stop", with "isready" in between.
 // chess.js judges every bestmove; the info lines must have the UCI form and
 // the last one must carry the move played; a move must come inside the
 // clock it was asked with, and "stop" must be answered at once.
 
+import fs from 'node:fs';
+
 const MOVE = '[a-h][1-8][a-h][1-8][qrbn]?';
+// The book's positions: the four fields of each EPD record, with the
+// fifty-move count and the move number a FEN has.
+const BOOK = fs.readFileSync(new URL('./openings.epd', import.meta.url), 'utf8')
+  .split('\n').filter((line) => line.trim() !== '')
+  .map((line) => `${line.split(' ').slice(0, 4).join(' ')} 0 1`);
 const INFO = new RegExp(`^info depth (\\d+) score (cp -?\\d+|mate -?\\d+) time \\d+ nodes 0 pv (${MOVE})$`);
 const INITIAL_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 // "stop" is to be answered within 100 ms; the soak allows 500 so that a
@@ -49,9 +59,7 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack =
 
   // One engine move: the position, a go of some kind, the checks.
   const engineMove = async (clocks) => {
-    const moves = chess.history({ verbose: true }).map(moveText);
-    const start = rng.chance(0.1) ? `fen ${INITIAL_FEN}` : 'startpos';
-    engine.send(`position ${start}${moves.length ? ` moves ${moves.join(' ')}` : ''}`);
+    engine.send(positionCommand());
     const white = chess.turn() === 'w';
     const r = rng.next();
     let kind;
@@ -111,8 +119,19 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack =
     return took;
   };
 
+  // The game's start: a book position or the initial one.
+  let startFen = null;
+  const positionCommand = () => {
+    const moves = chess.history({ verbose: true }).map(moveText);
+    const withMoves = (start) => `position ${start}${moves.length ? ` moves ${moves.join(' ')}` : ''}`;
+    if (rng.chance(0.1)) return `position fen ${chess.fen()}`;
+    if (startFen) return withMoves(`fen ${startFen}`);
+    return withMoves(rng.chance(0.1) ? `fen ${INITIAL_FEN}` : 'startpos');
+  };
+
   for (let g = 0; g < games; ++g) {
-    chess = new Chess();
+    startFen = rng.chance(0.5) ? rng.pick(BOOK) : null;
+    chess = startFen ? new Chess(startFen) : new Chess();
     engine.send('ucinewgame');
     if (rng.chance(0.3)) engine.send('uci');
     if (rng.chance(0.2)) engine.send('this is not a command');
@@ -134,7 +153,7 @@ export async function uciSoak({ engine, rng, Chess, Failure, games, cap, slack =
     }
     // A finished game has no move for the engine.
     if (chess.isCheckmate() || chess.isStalemate()) {
-      engine.send(`position startpos moves ${chess.history({ verbose: true }).map(moveText).join(' ')}`);
+      engine.send(positionCommand());
       engine.send('go depth 3');
       const { line } = await until(/^bestmove /, 30000, 'go in a finished game');
       if (line !== 'bestmove 0000') fail(`a finished game was answered with "${line}"`);

@@ -9,7 +9,7 @@
 
 #include "uci/engine_output.h"
 #include "uci/front.h"
-#include "uci/placement.h"
+#include "uci/position.h"
 #include "uci/uci_command.h"
 
 namespace {
@@ -33,56 +33,17 @@ TEST(UciScore, MateScoresBecomeMovesFromTheEnginesSide) {
 
 TEST(UciCommand, PositionsAndTheirMoves) {
     const auto position = [](const char* line) { return read_position(split_words(line)); };
-    EXPECT_TRUE(position("position startpos").initial);
+    EXPECT_EQ(position("position startpos").fen, INITIAL_FEN);
     EXPECT_EQ(position("position startpos moves e2e4 e7e5").moves, (Lines{"e2e4", "e7e5"}));
-    EXPECT_TRUE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4").initial);
-    EXPECT_TRUE(position("position  fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").initial);
-    EXPECT_FALSE(position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1").initial);
-    EXPECT_FALSE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").initial);
-    EXPECT_TRUE(position("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1").well_formed);
+    const PositionRequest fen = position("position  fen 8/8/8/4k3/8/8/4P3/4K3   w - - 0 1 moves e2e4 e5e4");
+    EXPECT_TRUE(fen.well_formed);
+    EXPECT_EQ(fen.fen, "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_EQ(fen.moves, (Lines{"e2e4", "e5e4"}));
     for (const char* bad : {"position", "position fen", "position startpos e2e4", "position start"})
         EXPECT_FALSE(position(bad).well_formed) << bad;
     for (const char* text : {"e2e4", "e7e8q", "a7a8N"}) EXPECT_TRUE(is_move_text(text)) << text;
     for (const char* text : {"quit", "e2e9", "e7e8k", "e2e4e", "", "new"}) EXPECT_FALSE(is_move_text(text)) << text;
     EXPECT_EQ(engine_move_text("a7a8N"), "a7a8n");
-}
-
-// The move between two placements, as FEN-sending interfaces imply it:
-// the plain moves, and the three whose placement changes on more than two
-// squares or in kind.
-TEST(UciPlacement, TheMoveBetweenTwoPositions) {
-    struct Case {
-        const char* before;  // moves from the initial position
-        const char* fen;     // the first field of the FEN after one more move
-        bool white;
-        const char* move;
-    };
-    const Case cases[] = {
-        {"", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", true, "e2e4"},
-        {"e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1", true, "e1g1"},
-        {"e2e4 a7a6 e4e5 d7d5", "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR", true, "e5d6"},
-        {"h2h4 g7g5 h4g5 f7f6 g5g6 e8f7 g6g7 f7e6", "rnbq1bnN/ppppp2p/4kp2/8/8/8/PPPPPPP1/RNBQKBNR", true, "g7h8n"},
-        {"d2d4 d7d5 c1f4 b8c6 d1d2 c8f5 b1c3 d8d7", "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", false,
-         "e8c8"},
-        {"", "rnbqkbnr/pppppppp/8/8/3PP3/8/PPP2PPP/RNBQKBNR", true, ""},  // two moves on
-        // A king that walked off its square steps along the rank with a
-        // piece two squares beside it: its two-square step is tried too and
-        // must not castle (the rook's corner lies off the board).
-        {"e2e4 d7d6 d2d4 c8e6 g1f3 d8d7 b1c3 e8d8 f1e2 d8c8 e1g1",
-         "rn1k1bnr/pppqpppp/3pb3/8/3PP3/2N2N2/PPP1BPPP/R1BQ1RK1", false, "c8d8"},
-        {"e2e3 a7a6 f1e2 a6a5 g1f3 a5a4 e1f1 a4a3", "rnbqkbnr/2pppppp/1p6/8/8/p3PN2/PPPPBPPP/RNBQ2KR", true, ""},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> moves;
-        for (std::string_view w : split_words(c.before)) moves.emplace_back(w);
-        Placement after;
-        ASSERT_TRUE(read_placement(c.fen, after)) << c.fen;
-        EXPECT_EQ(move_between(placements_along(moves).back(), after, c.white), c.move) << c.before << " -> " << c.fen;
-    }
-    Placement p;
-    for (const char* bad :
-         {"8/8/8", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR", "xnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"})
-        EXPECT_FALSE(read_placement(bad, p)) << bad;
 }
 
 TEST(UciCommand, GoLimits) {
@@ -108,7 +69,7 @@ struct Script {
     std::int64_t now = 1000;
     FrontOutput out;
 
-    Script() { front_begin(front, out); }
+    Script() { front_begin(front, now, out); }
     FrontOutput& gui(const std::string& line) {
         out = {};
         front_gui_line(front, line, now, out);
@@ -128,226 +89,371 @@ struct Script {
     }
 };
 
-TEST(UciFrontScript, AGameSendsOnlyTheNewMovesInForceMode) {
-    Script s;
-    EXPECT_TRUE(s.out.start_engine);
-    EXPECT_EQ(s.out.to_engine, (Lines{"xboard", "vidro-uci-sync-1"}));
-    s.sync();
-    EXPECT_EQ(s.gui("position startpos moves e2e4").to_engine, (Lines{"force", "e2e4", "vidro-uci-sync-2"}));
-    s.sync();
-    // The first search of a go is on an empty clock.
-    EXPECT_EQ(s.gui("go wtime 60000 btime 50000").to_engine, (Lines{"force", "time 0", "otim 6000", "go"}));
-    s.engine("Value = 0 (ply = 2)");
-    s.now += 3;
-    // Then the real one: Black's clock less the 3 ms, in centiseconds, and
-    // the game set up again.
-    EXPECT_EQ(s.engine("move e7e5").to_engine, (Lines{"new", "force", "e2e4", "time 4999", "otim 6000", "go"}));
-    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 3 nodes 0 pv e7e5"}));
-    s.engine("Value = -12 (ply = 6)");
-    s.now += 400;
-    EXPECT_EQ(s.engine("move c7c5").to_gui, (Lines{"info depth 6 score cp -12 time 403 nodes 0 pv c7c5", "bestmove c7c5"}));
-    EXPECT_FALSE(s.out.start_engine);
-    // The engine's game holds its move: the next position sends the reply.
-    EXPECT_EQ(s.gui("position startpos moves e2e4 c7c5 g1f3").to_engine, (Lines{"force", "g1f3", "vidro-uci-sync-3"}));
-    s.sync();
-    // A new game starts the engine's game anew.
-    s.gui("ucinewgame");
-    EXPECT_EQ(s.gui("position startpos moves d2d4").to_engine, (Lines{"new", "force", "d2d4", "vidro-uci-sync-4"}));
-}
 
-TEST(UciFrontScript, ARefusedMoveEndsThePositionThere) {
-    Script s;
-    s.sync();
-    s.gui("position startpos moves e2e4 e7e6 e1e3 e8e7");
-    s.sync();
-    s.sync();
-    s.engine("Illegal move: e1e3");
-    EXPECT_TRUE(s.sync().to_engine.empty());
-    ASSERT_EQ(s.out.to_gui.size(), 1u);
-    EXPECT_EQ(s.out.to_gui[0].rfind("info string the engine refused the move e1e3", 0), 0u) << s.out.to_gui[0];
-    EXPECT_EQ(s.front.position, (Lines{"e2e4", "e7e6"}));
-    // isready waits for the engine like everything else.
-    EXPECT_EQ(s.gui("isready").to_engine, (Lines{"vidro-uci-sync-5"}));
-    EXPECT_TRUE(s.out.to_gui.empty());
-    EXPECT_EQ(s.sync().to_gui, (Lines{"readyok"}));
-}
+const std::string INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+const std::string AFTER_E4_E6 = "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+const std::string SPANISH = "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3";
+const std::string SPANISH_A6 = "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4";
+const std::string FOOLS_MATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+const std::string NO_BLACK_KING = "8/8/8/8/8/8/8/K7 w - - 0 1";
 
-TEST(UciFrontScript, StopAnswersTheLastFinishedSearchAndRestartsTheEngine) {
+// One step of a scripted conversation, and every line the front must then
+// write to the interface and to the engine. The step is "> line" from the
+// interface, "< line" from the engine, "sync" (the engine answers the word
+// the front waits on), "+N" (N ms pass, then the front looks at its
+// deadline), "gone" (the engine's output ends) or "closed" (the
+// interface's).
+struct Step {
+    std::string act;
+    Lines gui;
+    Lines engine;
+    bool fresh = false;  // a fresh engine is started
+    bool quit = false;
+};
+
+struct Conversation {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void run(const Conversation& c) {
+    SCOPED_TRACE(c.name);
     Script s;
     s.sync();
-    s.gui("position startpos");
-    s.gui("go infinite");
-    // Until the first search has ended there is no move: stop waits for it.
-    EXPECT_TRUE(s.gui("stop").to_gui.empty());
-    s.engine("Value = 0 (ply = 2)");
-    s.engine("move g1f3");
-    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 nodes 0 pv g1f3", "bestmove g1f3"}));
-    EXPECT_FALSE(s.out.start_engine);
-
-    s.gui("go infinite");
-    s.engine("Value = 0 (ply = 2)");
-    EXPECT_EQ(s.engine("move b1c3").to_engine.back(), "go");  // the second, longer search
-    EXPECT_EQ(s.gui("isready").to_gui, (Lines{"readyok"}));  // at once, the search goes on
-    FrontOutput& out = s.gui("stop");
-    EXPECT_EQ(out.to_gui, (Lines{"bestmove b1c3"}));
-    EXPECT_TRUE(out.start_engine);
-    EXPECT_EQ(out.to_engine, (Lines{"xboard", s.front.sync_word}));
-    // Lines from then on wait for the fresh engine.
-    EXPECT_TRUE(s.gui("position startpos moves e2e4").to_engine.empty());
-    const FrontOutput& fresh = s.sync();
-    EXPECT_EQ(fresh.to_engine, (Lines{"force", "e2e4", s.front.sync_word}));
+    for (const Step& step : c.steps) {
+        SCOPED_TRACE(step.act);
+        s.out = {};
+        if (step.act.rfind("> ", 0) == 0) {
+            s.gui(step.act.substr(2));
+        } else if (step.act.rfind("< ", 0) == 0) {
+            s.engine(step.act.substr(2));
+        } else if (step.act == "sync") {
+            s.sync();
+        } else if (step.act[0] == '+') {
+            s.now += std::stoll(step.act.substr(1));
+            s.tick();
+        } else if (step.act == "gone") {
+            front_engine_gone(s.front, "vidro ended by signal 9", s.now, s.out);
+        } else if (step.act == "closed") {
+            front_gui_closed(s.front, s.now, s.out);
+        } else {
+            FAIL() << "no such step";
+        }
+        EXPECT_EQ(s.out.to_gui, step.gui);
+        EXPECT_EQ(s.out.to_engine, step.engine);
+        EXPECT_EQ(s.out.start_engine, step.fresh);
+        EXPECT_EQ(s.out.quit, step.quit);
+    }
 }
 
-// A ponder search is an analysis until ponderhit turns it into its plain
-// go: what the front says about that go's limits comes then, once.
-TEST(UciFrontScript, APonderSearchSaysItsLimitsOnceAtPonderhit) {
-    Script s;
-    s.sync();
-    s.gui("position startpos");
-    EXPECT_TRUE(s.gui("go ponder mate 7").to_gui.empty());
-    s.engine("Value = 0 (ply = 2)");
-    s.engine("move e2e4");
-    EXPECT_EQ(s.out.to_gui, (Lines{"info depth 2 score cp 0 time 0 nodes 0 pv e2e4"}));
-    EXPECT_EQ(s.gui("ponderhit").to_gui, (Lines{"info string Vidro does not look for mates alone; go mate is searched as go depth 10",
-                                               "info string Vidro searches at most 10 plies"}));
+// Each go mode with the engine's answers and the time they take: what the
+// engine is sent, when the interface is answered and with what.
+const Conversation CONVERSATIONS[] = {
+    {"a clock game: one search on the clock, then only the new moves in force mode",
+     {{"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      // Black's clock in centiseconds, White's as the opponent's.
+      {"> go wtime 60000 btime 50000", {}, {"time 5000", "otim 6000", "go"}},
+      {"< Value = -12 (ply = 6)", {}, {}},
+      {"+400", {}, {}},
+      {"< move c7c5", {"info depth 6 score cp -12 time 400 nodes 0 pv c7c5", "bestmove c7c5"}, {}},
+      // The engine's game holds its move: the next position sends the reply.
+      {"> position startpos moves e2e4 c7c5 g1f3", {}, {"force", "g1f3"}},
+      {"> ucinewgame", {}, {}},
+      {"> position startpos moves d2d4", {}, {"new", "force", "d2d4"}}}},
+    {"the clock of a go counts from when the interface sent it, while the engine takes a FEN",
+     {{"> position fen " + SPANISH, {}, {"setboard " + SPANISH, "vidro-uci-sync-2"}},
+      {"> go wtime 1000 btime 2000", {}, {}},
+      {"+200", {}, {}},
+      {"sync", {}, {"time 180", "otim 100", "go"}},
+      {"< move a7a6", {"info depth 0 score cp 0 time 200 nodes 0 pv a7a6", "bestmove a7a6"}, {}},
+      // At Black's third move the engine shares its clock among 35 moves:
+      // 20 ms a move is a clock of 700.
+      {"> go depth 3", {}, {"setboard " + SPANISH, "time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move a7a6", {"info depth 2 score cp 0 time 0 nodes 0 pv a7a6"}, {"setboard " + SPANISH, "time 70", "otim 70", "go"}},
+      {"< Value = 0 (ply = 4)", {}, {}},
+      {"< move a7a6", {"info depth 4 score cp 0 time 0 nodes 0 pv a7a6", "bestmove a7a6"}, {}},
+      // The engine's game holds its move: three more are sent.
+      {"> position fen " + SPANISH + " moves a7a6 b5a4 g8f6 e1g1", {}, {"force", "b5a4", "g8f6", "e1g1"}},
+      // A position farther from the engine's is set up by its FEN, from a
+      // start the engine has taken positions of without waiting.
+      {"> position fen " + SPANISH + " moves a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3", {},
+       {"setboard r1bqk2r/2ppbppp/p1n2n2/1p2p3/4P3/1B3N2/PPPP1PPP/RNBQR1K1 b kq - 1 7"}}}},
+    {"a clock search past its deadline is answered with a legal move and the engine replaced",
+     {{"> position startpos", {}, {"force"}},
+      // The deadline: 1000 less a twentieth and 30 ms.
+      {"> go wtime 1000 btime 1000", {}, {"time 100", "otim 100", "go"}},
+      {"+919", {}, {}},
+      {"+1",
+       {"info string no move of the engine is at hand; a2a3 is a legal move", "bestmove a2a3"},
+       {"xboard", "vidro-uci-sync-2"},
+       true},
+      {"sync", {}, {}},
+      {"> position startpos moves e2e4", {}, {"force", "e2e4"}}}},
+    {"a short clock's deadline is half of it",
+     {{"> position startpos", {}, {"force"}},
+      {"> go wtime 40 btime 1000", {}, {"time 4", "otim 100", "go"}},
+      {"+19", {}, {}},
+      {"+1",
+       {"info string no move of the engine is at hand; a2a3 is a legal move", "bestmove a2a3"},
+       {"xboard", "vidro-uci-sync-2"},
+       true}}},
+    {"the largest figures: the longest clock the engine takes, a movetime's deadline a trillion ms on",
+     {{"> position startpos", {}, {"force"}},
+      {"> go wtime 9223372036854775807 btime 9223372036854775807", {}, {"time 200000000", "otim 200000000", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> go movetime 9223372036854775807", {}, {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"+999999999969", {}, {}},
+      {"+1", {"bestmove e2e4"}, {"xboard", "vidro-uci-sync-2"}, true}}},
+    {"promotion letters: the interface's upper case is the engine's lower case, the engine's is passed on",
+     {{"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {}, {"setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "vidro-uci-sync-2"}},
+      {"sync", {}, {}},
+      {"> go depth 2", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 900 (ply = 2)", {}, {}},
+      {"< move a7a8q", {"info depth 2 score cp 900 time 0 nodes 0 pv a7a8q", "bestmove a7a8q"}, {}},
+      {"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8N", {}, {"setboard N3k3/8/8/8/8/8/8/4K3 b - - 0 1"}},
+      {"> position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {}, {"setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1"}},
+      // A promotion without its letter is no move.
+      {"> go wtime 1000 btime 1000", {}, {"time 100", "otim 100", "go"}},
+      {"< move a7a8",
+       {"info string the engine's move a7a8 is not legal in the position 4k3/P7/8/8/8/8/8/4K3 w - - 0 1; it is left out",
+        "info string no move of the engine is at hand; a7a8q is a legal move", "bestmove a7a8q"},
+       {}}}},
+    {"a movetime whose first search has not ended at the deadline waits for its move, not for ever",
+     {// Answered at 18 ms: a tenth of a short movetime is kept back.
+      {"> go movetime 20", {}, {"time 0", "otim 0", "go"}},
+      {"+17", {}, {}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 17 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"+1", {"bestmove e2e4"}, {"xboard", "vidro-uci-sync-2"}, true},
+      {"sync", {}, {}},
+      {"> go movetime 20", {}, {"time 0", "otim 0", "go"}},
+      {"+18", {}, {}},
+      {"+12", {}, {}},
+      {"< move d2d4", {"info depth 0 score cp 0 time 30 nodes 0 pv d2d4", "bestmove d2d4"}, {}},
+      {"> go movetime 20", {}, {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
+      {"+18", {}, {}},
+      {"+4999", {}, {}},
+      {"+1",
+       {"info string no move of the engine is at hand; a2a3 is a legal move", "bestmove a2a3"},
+       {"xboard", "vidro-uci-sync-3"},
+       true}}},
+    {"go movetime deepens on growing clocks and is answered at its deadline",
+     {{"> position startpos", {}, {"force"}},
+      {"> go movetime 1000", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"+5", {}, {}},
+      // 20 ms a move, then 80, at the engine's 37 moves for the first one.
+      {"< move e2e4", {"info depth 2 score cp 0 time 5 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"< Value = 10 (ply = 5)", {}, {}},
+      {"+300", {}, {}},
+      {"< move d2d4",
+       {"info depth 5 score cp 10 time 305 nodes 0 pv d2d4"},
+       {"setboard " + INITIAL, "time 296", "otim 296", "go"}},
+      {"+664", {}, {}},
+      {"+1", {"bestmove d2d4"}, {"xboard", "vidro-uci-sync-2"}, true}}},
+    {"go depth waits for a search of that depth; beyond 10 plies it is 10",
+     {{"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"> go depth 3", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move e7e5", {"info depth 2 score cp 0 time 0 nodes 0 pv e7e5"}, {"setboard " + AFTER_E4, "time 74", "otim 74", "go"}},
+      {"< Value = 3 (ply = 4)", {}, {}},
+      {"< move c7c5", {"info depth 4 score cp 3 time 0 nodes 0 pv c7c5", "bestmove c7c5"}, {}},
+      {"> go depth 11 searchmoves e7e5 c7c5",
+       {"info string Vidro searches every move; searchmoves is left out", "info string Vidro searches at most 10 plies"},
+       {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}},
+      {"< Value = 7 (ply = 10)", {}, {}},
+      {"< move g8f6", {"info depth 10 score cp 7 time 0 nodes 0 pv g8f6", "bestmove g8f6"}, {}}}},
+    {"go mate is a depth of twice its moves, go nodes a movetime of a millisecond a thousand",
+     {{"> position startpos", {}, {"force"}},
+      {"> go mate 2",
+       {"info string Vidro does not look for mates alone; go mate is searched as go depth 4"},
+       {"time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move e2e4", {"info depth 2 score cp 0 time 0 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"< Value = 20 (ply = 4)", {}, {}},
+      {"< move d2d4", {"info depth 4 score cp 20 time 0 nodes 0 pv d2d4", "bestmove d2d4"}, {}},
+      {"> go nodes 50000",
+       {"info string Vidro does not count nodes; go nodes 50000 is searched as go movetime 50"},
+       {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"+44", {}, {}},
+      {"+1", {"bestmove e2e4"}, {"xboard", "vidro-uci-sync-2"}, true}}},
+    {"stop waits for the first search's move, then answers the last finished search",
+     {{"> position startpos", {}, {"force"}},
+      {"> go infinite", {}, {"time 0", "otim 0", "go"}},
+      {"> stop", {}, {}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move g1f3", {"info depth 2 score cp 0 time 0 nodes 0 pv g1f3", "bestmove g1f3"}, {}},
+      {"> go infinite", {}, {"setboard " + INITIAL, "time 0", "otim 0", "go"}},
+      {"< move b1c3", {"info depth 0 score cp 0 time 0 nodes 0 pv b1c3"}, {"setboard " + INITIAL, "time 74", "otim 74", "go"}},
+      {"> isready", {"readyok"}, {}},
+      {"> uci", {"id name Vidro 0.25", "id author the Vidro developers", "uciok"}, {}},
+      {"> stop", {"bestmove b1c3"}, {"xboard", "vidro-uci-sync-2"}, true},
+      // Lines from then on wait for the fresh engine.
+      {"> position startpos moves e2e4", {}, {}},
+      {"sync", {}, {"force", "e2e4"}}}},
+    {"a mated position: analysis waits for stop, a clock go is answered at once, both with no move",
+     {{"> position startpos moves f2f3 e7e5 g2g4 d8h4", {}, {"setboard " + FOOLS_MATE}},
+      {"> go infinite", {"info string the game in this position is over: no move"}, {}},
+      {"> stop", {"bestmove 0000"}, {}},
+      {"> go wtime 1000 btime 1000", {"info string the game in this position is over: no move", "bestmove 0000"}, {}},
+      {"> go ponder wtime 1000 btime 1000", {"info string the game in this position is over: no move"}, {}},
+      {"> ponderhit", {"bestmove 0000"}, {}}}},
+    {"ponderhit turns the ponder search into the clock's, counted from the ponderhit",
+     {{"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"> go ponder wtime 10000 btime 10000", {}, {"time 0", "otim 0", "go"}},
+      {"< move e7e5", {"info depth 0 score cp 0 time 0 nodes 0 pv e7e5"}, {"setboard " + AFTER_E4, "time 74", "otim 74", "go"}},
+      {"+100", {}, {}},
+      {"> ponderhit", {}, {}},
+      {"+200", {}, {}},
+      {"< move c7c5",
+       {"info depth 0 score cp 0 time 200 nodes 0 pv c7c5"},
+       {"setboard " + AFTER_E4, "time 980", "otim 1000", "go"}},
+      {"< move d7d5", {"info depth 0 score cp 0 time 200 nodes 0 pv d7d5", "bestmove d7d5"}, {}},
+      // The clock's deadline counts from the ponderhit: 9,470 ms after it.
+      {"> go ponder wtime 10000 btime 10000", {}, {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}},
+      {"+100", {}, {}},
+      {"> ponderhit", {}, {}},
+      {"+9469", {}, {}},
+      {"+1",
+       {"info string no move of the engine is at hand; b8a6 is a legal move", "bestmove b8a6"},
+       {"xboard", "vidro-uci-sync-2"},
+       true}}},
+    {"an illegal move of the interface ends its position there; one of the engine's is never passed on",
+     {{"> position startpos moves e2e4 e7e6 e1e3 e8e7",
+       {"info string \"e1e3\" is not a legal move here; the position stands after the 2 moves before it"},
+       {"force", "e2e4", "e7e6"}},
+      {"> go wtime 1000 btime 1000", {}, {"time 100", "otim 100", "go"}},
+      {"< move e6e5",
+       {"info string the engine's move e6e5 is not legal in the position " + AFTER_E4_E6 + "; it is left out",
+        "info string no move of the engine is at hand; e4e5 is a legal move", "bestmove e4e5"},
+       {}},
+      // The engine is set up anew.
+      {"> go wtime 1000 btime 1000", {}, {"setboard " + AFTER_E4_E6, "time 100", "otim 100", "go"}}}},
+    {"an engine that ends during the hand-over: the fresh one gets the whole position before the go",
+     {{"> position fen " + SPANISH + " moves a7a6", {}, {"setboard " + SPANISH_A6, "vidro-uci-sync-2"}},
+      {"gone", {"info string the engine stopped (vidro ended by signal 9); a fresh one starts for the next command"}, {}},
+      {"> go depth 1", {}, {"xboard", "vidro-uci-sync-3"}, true},
+      {"sync", {}, {"setboard " + SPANISH_A6, "vidro-uci-sync-4"}},
+      {"sync", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 0 (ply = 2)", {}, {}},
+      {"< move b5c6", {"info depth 2 score cp 0 time 0 nodes 0 pv b5c6", "bestmove b5c6"}, {}}}},
+    {"an engine that does not answer is replaced; quit ends the program all the same",
+     {// An engine that has answered all it was sent is ready at once.
+      {"> isready", {"readyok"}, {}},
+      {"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"> isready", {}, {"vidro-uci-sync-2"}},
+      {"+4999", {}, {}},
+      {"+1",
+       {"info string the engine did not answer within 5 s; it is ended and a fresh one takes its place", "readyok"},
+       {"xboard", "vidro-uci-sync-3"},
+       true},
+      {"> quit", {}, {}},
+      {"+49", {}, {}},
+      {"+1", {}, {}, false, true}}},
+    {"a position the engine refuses, or a FEN that is not one, is answered with no move",
+     {{"> position fen " + NO_BLACK_KING, {}, {"setboard " + NO_BLACK_KING, "vidro-uci-sync-2"}},
+      {"< tellusererror Illegal position: Black has no king", {}, {}},
+      {"sync",
+       {"info string the engine cannot play the position " + NO_BLACK_KING +
+        " (tellusererror Illegal position: Black has no king); the next go answers bestmove 0000"},
+       {}},
+      {"> go depth 2", {"bestmove 0000"}, {}},
+      {"> position fen 8/8/8 w - - 0 1",
+       {"info string the FEN 8/8/8 w - - 0 1 is not one (the placement \"8/8/8\" is not eight ranks of eight "
+        "squares); the next go answers bestmove 0000"},
+       {}},
+      {"> go depth 2", {"bestmove 0000"}, {}},
+      {"> position startpos moves e2e4", {}, {"setboard " + AFTER_E4}}}},
+    {"the end of input answers a running search, then both programs end",
+     {{"> go infinite", {}, {"time 0", "otim 0", "go"}},
+      {"closed", {}, {}},
+      {"< move d2d4", {"info depth 0 score cp 0 time 0 nodes 0 pv d2d4", "bestmove d2d4"}, {"quit"}, false, true}}},
+    {"quit ends both", {{"> quit", {}, {"quit"}, false, true}}},
+    {"a move the engine refuses leaves its position unknown: the next search sets it up anew",
+     {{"> position startpos moves e2e4", {}, {"force", "e2e4"}},
+      {"< Illegal move: e2e4", {}, {}},
+      {"> go depth 1", {}, {"setboard " + AFTER_E4, "time 0", "otim 0", "go"}}}},
+    {"a movetime search that reaches the engine's 10 plies is answered at once",
+     {{"> go movetime 5000", {}, {"time 0", "otim 0", "go"}},
+      {"< Value = 5 (ply = 10)", {}, {}},
+      {"< move e2e4", {"info depth 10 score cp 5 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}}}},
+    {"an engine that finds no move where the front sees one: stop answers no move",
+     {{"> go infinite", {}, {"time 0", "otim 0", "go"}},
+      {"> stop", {}, {}},
+      {"< ERROR, NO LEGAL MOVE FOUND!", {"info string the game in this position is over: no move", "bestmove 0000"}, {}}}},
+    {"the word about increments comes once a game",
+     {{"> go wtime 1000 btime 1000 winc 100 binc 100",
+       {"info string Vidro shares the time left by its own rule; increments and movestogo are not counted"},
+       {"time 100", "otim 100", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> go wtime 1000 btime 1000 movestogo 20", {}, {"setboard " + INITIAL, "time 100", "otim 100", "go"}},
+      {"< move e2e4", {"info depth 0 score cp 0 time 0 nodes 0 pv e2e4", "bestmove e2e4"}, {}},
+      {"> ucinewgame", {}, {}},
+      {"> go wtime 1000 btime 1000 winc 100 binc 100",
+       {"info string Vidro shares the time left by its own rule; increments and movestogo are not counted"},
+       {"new", "force", "time 100", "otim 100", "go"}}}},
+};
+
+TEST(UciFrontScript, Conversations) {
+    for (const Conversation& c : CONVERSATIONS) run(c);
 }
 
-// A movetime search is answered at the movetime less what is kept back; the
-// largest movetime too, searched on the longest clock (the go's start plus
-// that movetime once overflowed, which left the search no deadline).
-TEST(UciFrontScript, MovetimeIsAnsweredAtItsDeadline) {
-    struct Case {
-        const char* go;
-        const char* clock;         // the engine's clock for the second search
-        std::int64_t answer_after;  // the movetime less what is kept back
-    };
-    const Case cases[] = {
-        // The engine's clock that makes its share at move 1 (37 moves) about
-        // the 970 ms left.
-        {"go movetime 1000", "3589", 970},
-        {"go movetime 9223372036854775807", "200000000", LARGEST_GO_FIGURE - 30},
-    };
-    for (const Case& c : cases) {
+// A go figure below any search gets a word, and the first finished search
+// answers.
+TEST(UciFrontScript, GoFiguresBelowNothing) {
+    for (const char* go : {"go nodes -1", "go mate -1", "go movetime -5", "go wtime -10 btime 100", "go depth -3"}) {
+        SCOPED_TRACE(go);
         Script s;
         s.sync();
         s.gui("position startpos");
-        s.gui(c.go);
-        const std::int64_t started = s.now;
+        FrontOutput& out = s.gui(go);
+        ASSERT_EQ(out.to_gui.size(), 1u);
+        EXPECT_EQ(out.to_gui[0].rfind("info string " + std::string(go).substr(0, std::string(go).find(' ', 3) + 1), 0), 0u)
+            << out.to_gui[0];
+        EXPECT_NE(out.to_gui[0].find("is less than nothing; the first finished search answers"), std::string::npos);
+        EXPECT_EQ(out.to_engine, (Lines{"time 0", "otim 0", "go"}));
         s.engine("Value = 0 (ply = 2)");
-        s.engine("move e2e4");
-        EXPECT_EQ(s.out.to_engine, (Lines{"new", "force", std::string("time ") + c.clock,
-                                          std::string("otim ") + c.clock, "go"}))
-            << c.go;
-        s.now = started + c.answer_after - 1;
-        EXPECT_TRUE(s.tick().to_gui.empty()) << c.go;
-        s.now += 1;
-        EXPECT_EQ(s.tick().to_gui, (Lines{"bestmove e2e4"})) << c.go;
-        EXPECT_TRUE(s.out.start_engine) << c.go;
+        EXPECT_EQ(s.engine("move e2e4").to_gui.back(), "bestmove e2e4");
+        EXPECT_FALSE(s.out.start_engine);
     }
-}
-
-TEST(UciFrontScript, AVanishedEngineIsReportedAndReplacedWhenNeeded) {
+    // A mate in no moves is no search either, but a figure UCI allows: no word.
     Script s;
     s.sync();
-    s.gui("position startpos moves e2e4");
-    s.sync();
-    s.gui("go depth 8");
-    FrontOutput out;
-    front_engine_gone(s.front, "vidro ended by signal 11", s.now, out);
-    ASSERT_EQ(out.to_gui.size(), 2u);
-    EXPECT_EQ(out.to_gui[0].rfind("info string the engine stopped (vidro ended by signal 11)", 0), 0u);
-    EXPECT_EQ(out.to_gui[1], "bestmove 0000");
-    EXPECT_FALSE(out.start_engine);
-    // The next go starts a fresh engine, and plays the position on it.
-    FrontOutput& go = s.gui("go depth 2");
-    EXPECT_TRUE(go.start_engine);
-    EXPECT_EQ(s.sync().to_engine, (Lines{"force", "e2e4", "time 0", "otim 0", "go"}));
-}
-
-TEST(UciFrontScript, PositionsTheEngineCannotPlayAreAnsweredWithNoMove) {
-    Script s;
-    s.sync();
-    FrontOutput& out = s.gui("position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
-    EXPECT_TRUE(out.to_engine.empty());
-    ASSERT_EQ(out.to_gui.size(), 1u);
-    EXPECT_EQ(out.to_gui[0].rfind("info string Vidro can only play from the initial position", 0), 0u);
-    EXPECT_EQ(s.gui("go wtime 1000 btime 1000").to_gui, (Lines{"bestmove 0000"}));
-    EXPECT_TRUE(s.out.to_engine.empty());
-}
-
-// Analysis windows (ChessX's, PyChess's hints) send every position as a
-// FEN. After a search the engine's game holds its own move, but the next
-// FEN is the last position and the person's move: it is played as that.
-TEST(UciFrontScript, AFenOneMoveOnFromTheLastPositionIsFollowedAfterASearch) {
-    Script s;
-    s.sync();
-    s.gui("position fen rnbqkbnr/pppppppp/8/8/8/7P/PPPPPPP1/RNBQKBNR b KQkq - 0 1");
-    s.sync();
-    ASSERT_EQ(s.front.position, (Lines{"h2h3"}));
-    s.gui("go movetime 1000");
-    s.engine("Value = 0 (ply = 2)");
-    s.engine("move c7c6");
-    s.engine("Value = 0 (ply = 7)");
-    s.now += 500;
-    EXPECT_EQ(s.engine("move c7c6").to_gui.back(), "bestmove c7c6");
-    const FrontOutput& out = s.gui("position fen rnbqkbnr/1ppppppp/p7/8/8/7P/PPPPPPP1/RNBQKBNR w KQkq - 0 2");
+    FrontOutput& out = s.gui("go mate 0");
     EXPECT_TRUE(out.to_gui.empty()) << out.to_gui[0];
-    EXPECT_EQ(out.to_engine, (Lines{"new", "force", "h2h3", "vidro-uci-sync-3"}));
-    s.sync();
-    EXPECT_EQ(s.out.to_engine, (Lines{"a7a6", "vidro-uci-sync-4"}));
-    s.sync();
-    EXPECT_EQ(s.front.position, (Lines{"h2h3", "a7a6"}));
+    EXPECT_EQ(out.to_engine, (Lines{"time 0", "otim 0", "go"}));
 }
 
-// Stepping back through a game in an analysis window sends the FENs of
-// earlier positions, and a move tried there is one move on from one of them.
-TEST(UciFrontScript, AFenOfAnEarlierPositionOfTheGameIsFollowed) {
-    struct Case {
-        const char* fen;
-        Lines moves;
-    };
-    const Case cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"e2e4"}},
-        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", {"e2e4", "d7d5"}},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", {}},  // Black to move: no such position
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
+// An engine that cannot be started is said so; a go then has no engine to
+// search with, and the next command that needs one tries again.
+TEST(UciFrontScript, AnEngineThatCannotStart) {
+    Script s;
+    FrontOutput out;
+    front_engine_gone(s.front, "vidro: No such file or directory", s.now, out);
+    EXPECT_EQ(out.to_gui, (Lines{"info string could not start the engine: vidro: No such file or directory"}));
+    EXPECT_EQ(s.gui("go depth 1").to_gui, (Lines{"info string no engine to search with", "bestmove 0000"}));
+    EXPECT_FALSE(s.out.start_engine);
+    EXPECT_TRUE(s.gui("go depth 1").start_engine);
+}
+
+// The program's end, after quit or the end of input, comes by the clock
+// when the engine holds it up: the driver wakes for it.
+TEST(UciFrontScript, TheEndIsADeadline) {
+    for (bool closed : {false, true}) {
         Script s;
         s.sync();
-        s.gui("position startpos moves e2e4 e7e5 g1f3 b8c6");
-        for (int move = 0; move < 5; ++move) s.sync();
-        ASSERT_EQ(s.front.position.size(), 4u);
-        const FrontOutput& out = s.gui(std::string("position fen ") + c.fen);
-        EXPECT_EQ(out.to_gui.empty(), !c.moves.empty());
-        for (std::size_t move = 0; move <= c.moves.size(); ++move) s.sync();
-        EXPECT_EQ(s.front.position, c.moves);
+        s.gui("position startpos moves d2d4");
+        s.gui("isready");
+        // The engine is given up on if it does not answer.
+        EXPECT_EQ(front_deadline(s.front), s.now + ENGINE_ANSWER_MS);
+        s.now += 10;
+        if (closed) front_gui_closed(s.front, s.now, s.out);
+        else s.gui("quit");
+        EXPECT_EQ(front_deadline(s.front), s.now + QUIT_WITHIN_MS) << closed;
     }
-}
-
-TEST(UciFrontScript, QuitEndsBoth) {
-    Script s;
-    s.sync();
-    FrontOutput& out = s.gui("quit");
-    EXPECT_TRUE(out.quit);
-    EXPECT_EQ(out.to_engine, (Lines{"quit"}));
-}
-
-// A script piped in ends before its search does: the search is answered as
-// on "stop", then both programs end.
-TEST(UciFrontScript, TheEndOfInputAnswersARunningSearch) {
-    Script s;
-    s.sync();
-    s.gui("go infinite");
-    FrontOutput closed;
-    front_gui_closed(s.front, s.now, closed);
-    EXPECT_TRUE(closed.to_gui.empty());
-    EXPECT_FALSE(closed.quit);
-    s.engine("Value = 0 (ply = 2)");
-    FrontOutput& out = s.engine("move d2d4");
-    EXPECT_EQ(out.to_gui.back(), "bestmove d2d4");
-    EXPECT_EQ(out.to_engine, (Lines{"quit"}));
-    EXPECT_TRUE(out.quit);
 }
 
 }  // namespace
