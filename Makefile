@@ -72,7 +72,7 @@ web:
 	@sh tools/install-missing.sh web
 	@JOBS=$(JOBS) sh web/build.sh $(WEB_BUILD) web/dist
 
-# Serves web/dist/ on localhost with the headers the engine's worker needs.
+# Serves web/dist/ on localhost, as any static host would.
 serve: web
 	@node web/serve.mjs web/dist --port $(SERVE_PORT)
 

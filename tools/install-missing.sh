@@ -106,9 +106,12 @@ case $target in
     need optional wine64 /usr/lib/wine/wine64
     need optional googletest /usr/src/googletest/CMakeLists.txt
     need optional python3 python3
-    # The page in a browser: emscripten builds it, Chromium plays on it.
+    # The page in a browser: emscripten builds it, Chromium, Firefox ESR and
+    # WebKitGTK (its WebDriver and MiniBrowser, under xvfb) play on it.
     need optional emscripten em++
     need optional chromium chromium
+    need optional firefox-esr firefox-esr
+    need optional webkit2gtk-driver WebKitWebDriver
     ;;
   *)
     echo "install-missing.sh: unknown target $target" >&2

@@ -1,6 +1,6 @@
-// Serves a built page (web/dist/ unless told otherwise) on localhost, with
-// the headers that make it cross-origin isolated, which the engine's input
-// channel (a SharedArrayBuffer) needs. Prints the address once it listens.
+// Serves a built page (web/dist/ unless told otherwise) on localhost, as any
+// static host would (the page needs no headers of its own). Prints the
+// address once it listens.
 //
 //   node web/serve.mjs [DIR] [--port N]      (port 0: any free port)
 import { createServer } from 'node:http'
@@ -19,15 +19,9 @@ const TYPES = {
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
 }
-const HEADERS = {
-  'Cross-Origin-Opener-Policy': 'same-origin',
-  'Cross-Origin-Embedder-Policy': 'require-corp',
-  'Cross-Origin-Resource-Policy': 'same-origin',
-}
 // The bundle's assets carry their content's hash in their names: they are
 // kept for good, so that a new engine worker starts without the network.
-// The icon is kept for a day; the pages and the service worker are asked
-// for anew.
+// The icon is kept for a day; the pages are asked for anew.
 function cacheControl(urlPath) {
   if (urlPath.startsWith('/assets/')) return 'max-age=31536000, immutable'
   return urlPath === '/icon.svg' ? 'max-age=86400' : 'no-cache'
@@ -50,12 +44,11 @@ const server = createServer(async (request, response) => {
   const urlPath = new URL(request.url, 'http://localhost').pathname
   const path = await fileFor(urlPath)
   if (path === null) {
-    response.writeHead(404, { ...HEADERS, 'Content-Type': 'text/plain' }).end('not found\n')
+    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n')
     return
   }
   const body = await readFile(path)
   response.writeHead(200, {
-    ...HEADERS,
     'Content-Type': TYPES[extname(path)] ?? 'application/octet-stream',
     'Cache-Control': cacheControl(urlPath),
   })

@@ -34,13 +34,13 @@ function loadDeps(depsDir, test) {
 
 // What a browser test needs before it starts, each missing piece a skip with
 // its reason: the page file (what names it) built in options.dist, the
-// packages installed in options.deps, and Chromium. Returns the packages
-// and Chromium's path.
-export function prepare(test, options, file, what) {
+// packages installed in options.deps, and Chromium unless the test drives
+// another browser. Returns the packages and Chromium's path.
+export function prepare(test, options, file, what, { chromium: needed = true } = {}) {
   if (!existsSync(join(options.dist, file))) skip(test, `no ${what} in ${options.dist} (the web build was skipped or failed)`)
   const deps = loadDeps(options.deps, test)
-  const chromium = findChromium(options.chromium)
-  if (!chromium) skip(test, 'Chromium not found; as root: apt-get install chromium')
+  const chromium = needed ? findChromium(options.chromium) : null
+  if (needed && !chromium) skip(test, 'Chromium not found; as root: apt-get install chromium')
   return { ...deps, chromium }
 }
 
@@ -117,4 +117,15 @@ export function watch(page, origin) {
   })
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`))
   return problems
+}
+
+// Prints how long the test took (and what more), each failure, and its
+// verdict; ends the program, with status 1 when something failed.
+export function finish(test, started, failures, more = '') {
+  console.log(`${test}: ${((Date.now() - started) / 1000).toFixed(0)} s${more}`)
+  if (failures.length > 0) {
+    for (const failure of failures) console.log(`FAILED: ${failure}`)
+    process.exit(1)
+  }
+  console.log(`${test}: passed`)
 }

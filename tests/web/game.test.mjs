@@ -8,7 +8,7 @@
 import { beforeEach, mock, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { Chess } from '../../web/node_modules/chess.js/dist/esm/chess.js'
-import { Game, WATCHDOG_GRACE_MS } from '../../web/src/game/game.js'
+import { Game, WATCHDOG_CLOCK_SHARE, WATCHDOG_GRACE_MS } from '../../web/src/game/game.js'
 import { GameClock, formatClock, timeControl } from '../../web/src/game/clock.js'
 import { LEVELS, engineClockFor } from '../../web/src/game/levels.js'
 import { claimHolds, describeResult, drawByRule, reasonInWords, resultHeadline } from '../../web/src/game/results.js'
@@ -210,19 +210,26 @@ test('levels: the time sent grows with the level, is capped by the engine\'s clo
   assert.deepEqual(engine.sent.slice(-3, -1), ['time 3700', 'otim 3700'])
 })
 
-test('PGN tags: the players by colour, the time control, the result', () => {
+test('PGN tags: the players by colour with Vidro\'s level, the time control, the result', () => {
   const table = [
-    ['w', '40/1', 'You', 'Vidro 0.25', '40/60'],
-    ['b', '40/5', 'Vidro 0.25', 'You', '40/300'],
-    ['w', 'none', 'You', 'Vidro 0.25', '-'],
+    ['w', '40/1', 8, 'You', 'Vidro 0.25 (level 8)', '40/60'],
+    ['b', '40/5', 3, 'Vidro 0.25 (level 3)', 'You', '40/300'],
+    ['w', 'none', 1, 'You', 'Vidro 0.25 (level 1)', '-'],
   ]
-  for (const [colour, tc, white, black, tag] of table) {
-    start(colour, tc)
+  const tag = (pgn, name) => new RegExp(`\\[${name} "([^"]*)"\\]`).exec(pgn)?.[1]
+  for (const [colour, tc, level, white, black, control] of table) {
+    start(colour, tc, level)
     const pgn = game.pgn()
-    assert.match(pgn, new RegExp(`\\[White "${white}"\\]`))
-    assert.match(pgn, new RegExp(`\\[Black "${black}"\\]`))
-    assert.match(pgn, new RegExp(`\\[TimeControl "${tag.replace('/', '\\/')}"\\]`))
+    assert.deepEqual([tag(pgn, 'White'), tag(pgn, 'Black'), tag(pgn, 'TimeControl')], [white, black, control])
   }
+  // A level chosen in the game is named too, and kept for a reload.
+  game.setLevel(6)
+  assert.equal(tag(game.pgn(), 'White'), 'You')
+  assert.equal(tag(game.pgn(), 'Black'), 'Vidro 0.25 (level 1, then 6)')
+  const kept = storage.kept
+  game = new Game({ engine: new RecordingEngine(), view, now: () => time, storage })
+  game.resume(kept)
+  assert.equal(tag(game.pgn(), 'Black'), 'Vidro 0.25 (level 1, then 6)')
   game.resign()
   assert.match(game.pgn(), /\[Result "0-1"\]/)
 })
@@ -235,6 +242,37 @@ test('a move the rules forbid is refused and not sent; so is one out of turn', (
   play('e2', 'e4')
   assert.equal(play('d2', 'd4'), false)
   assert.deepEqual(sentSince(count), ['time 6000', 'otim 6000', 'e2e4'])
+})
+
+test('typed moves: coordinates in either case, SAN with the piece letter in either case where it says one move, promotions without a letter to a queen', () => {
+  // The position after 1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 e6: White to
+  // move, its pawn on b7 takes on a8 or c8, its bishop on f1 gives check
+  // on b5.
+  const table = [
+    ['nf3', 'Nf3'], ['NF3', null], ['g1f3', 'Nf3'], ['G1F3', 'Nf3'], ['g1-f3', 'Nf3'],
+    ['bb5+', 'Bb5+'], ['Bb5', 'Bb5+'], ['b4', 'b4'], ['b2b4', 'b4'],
+    ['b7a8', 'bxa8=Q'], ['B7A8N', 'bxa8=N'], ['bxa8', 'bxa8=Q'], ['bxc8', 'bxc8=Q'], ['bxc8n', 'bxc8=N'], ['bxc8=r', 'bxc8=R'],
+    ['qh5', 'Qh5'], ['ke2', 'Ke2'], ['nc3', 'Nc3'], ['xyz', null], ['e2e5', null],
+  ]
+  for (const [typed, san] of table) {
+    start('w')
+    playLine('e2e4 d7d5 e4d5 c7c6 d5c6 g8f6 c6b7 e7e6')
+    const why = game.typedMove(typed)
+    if (san === null) {
+      assert.match(why ?? '', /not a legal move/, typed)
+    } else {
+      assert.equal(why, null, `${typed}: ${why}`)
+      assert.equal(sans().at(-1), san, typed)
+    }
+  }
+  // bxc4 may be the pawn's or the bishop's: asked, not played.
+  start('w')
+  playLine('b2b3 b8c6 e2e3 c6a5 f1e2 a5c4')
+  const asked = game.typedMove('bxc4')
+  assert.match(asked ?? '', /could be (bxc4 or Bxc4|Bxc4 or bxc4)/)
+  assert.equal(sans().length, 6)
+  assert.equal(game.typedMove('Bxc4'), null)
+  assert.equal(sans().at(-1), 'Bxc4')
 })
 
 test('typed moves: coordinates or SAN; anything else is refused in words', () => {
@@ -322,6 +360,26 @@ test('the watchdog: an engine silent past nine tenths of its clock and the grace
   assert.deepEqual(sentSince(count), ['xboard', 'new', 'force', 'e2e4', 'time 3700', 'otim 3700', 'go'])
 })
 
+test('the watchdog waits no longer than Vidro\'s own clock can spare: the fresh engine still has time for the move', () => {
+  // Level 8 at 40 moves in a minute: the engine is sent its whole clock, and
+  // its guard alone would let it think for 54 s of its 60.
+  start('w', '40/1', 8)
+  time = 1_000
+  play('e2', 'e4')
+  const spare = 60_000 * WATCHDOG_CLOCK_SHARE
+  assert.ok(spare < 60_000 * 0.9 + WATCHDOG_GRACE_MS)
+  time = 1_000 + spare - 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem, undefined)
+  time = 1_000 + spare + 100
+  mock.timers.tick(100)
+  assert.equal(view.shown.problem[0].text, 'Vidro has stopped answering.')
+  const left = view.shown.clocks[0].b
+  assert.ok(left > 2_000, `Vidro's clock shows ${left} ms when the silence is reported`)
+  game.restart()
+  assert.deepEqual(sentSince(engine.sent.lastIndexOf('e2e4')), ['e2e4', `time ${Math.floor(left / 10)}`, 'otim 5900', 'go'])
+})
+
 test('the watchdog leaves a person who thinks alone', () => {
   start('w', 'none')
   time = 3_600_000
@@ -338,6 +396,14 @@ test('the engine\'s mate is the result, in the PGN too', () => {
   assert.equal(view.shown.position[0].check, 'e1')
   assert.match(game.pgn(), /\[Result "0-1"\][\s\S]*2\. g4 Qh4#.*0-1$/)
   assert.equal(view.shown.problem, undefined)
+  // The person's mate: the engine's result line ends the thinking it began
+  // on the person's move, and the next game goes on with the same engine.
+  start('w')
+  playLine('e2e4 f7f6 d2d4 g7g5 d1h5')
+  game.engineLine('1-0 {White mates}')
+  assert.deepEqual(view.shown.result.slice(0, 2), [{ result: '1-0', reason: 'White mates' }, 'w'])
+  start('w')
+  assert.equal(engine.starts, 1)
 })
 
 test('a king in check is marked, and the mark goes with the check', () => {
@@ -605,39 +671,187 @@ class FakeWorker {
   }
 }
 
-test('the engine\'s worker: lines reach the page; an exit or a crash is told once, in words, with the log', () => {
+test('the engine\'s worker: lines go to it and come from it; an exit, a crash or a missing file is told once, in words, with the log', () => {
   globalThis.Worker = FakeWorker
-  globalThis.crossOriginIsolated = true
+  globalThis.WebAssembly ??= {}
+  const error = (message) => ({ type: 'error', message, preventDefault() {} })
+  // What the worker says, then what the page tells the person and the details.
   const table = [
     [[{ type: 'line', text: 'move e7e5' }, { type: 'exit', code: 0, log: 'xboard\n' }], 'Vidro stopped unexpectedly.', /status 0/],
     [[{ type: 'line', text: '' }, { type: 'abort', reason: 'RuntimeError: unreachable', log: 'new\n' }], 'Vidro stopped unexpectedly.', /unreachable/],
     [[{ type: 'abort', reason: 'CompileError: magic word', log: '' }], 'Vidro could not start in this browser.', /CompileError/],
+    [[{ type: 'missing', url: 'assets/vidro.wasm', reason: 'HTTP 404' }], /^Vidro could not start: a file of the page did not come from the server/, /vidro\.wasm.*404/],
+    [['error', 'SyntaxError: worker'], 'Vidro could not start in this browser.', /SyntaxError/],
+    [[{ type: 'log', log: 'xboard\n' }, 'error', 'RangeError: out of memory'], 'Vidro stopped unexpectedly.', /out of memory/],
   ]
   for (const [messages, words, details] of table) {
     const lines = []
     const stops = []
     const channel = new Engine({ onLine: (text) => lines.push(text), onStop: (...args) => stops.push(args) })
     assert.equal(channel.start(), true)
-    for (const message of messages) FakeWorker.last.onmessage({ data: message })
-    FakeWorker.last.onmessage({ data: { type: 'exit', code: 1, log: '' } })
+    const worker = FakeWorker.last
+    channel.send('xboard')
+    channel.send('new')
+    assert.deepEqual(worker.posted, [{ type: 'start' }, { type: 'line', text: 'xboard' }, { type: 'line', text: 'new' }])
+    for (let i = 0; i < messages.length; i++) {
+      if (messages[i] === 'error') worker.onerror(error(messages[++i]))
+      else worker.onmessage({ data: messages[i] })
+    }
+    worker.onmessage({ data: { type: 'exit', code: 1, log: '' } })
     assert.equal(stops.length, 1, `${words}: told ${stops.length} times`)
     const [text, log, more] = stops[0]
-    assert.equal(text, words)
-    assert.equal(log, messages.at(-1).log || '')
+    assert.match(text, words instanceof RegExp ? words : new RegExp(`^${words.replace(/\./g, '\\.')}$`))
+    assert.doesNotMatch(text, /wasm|404|Error/)
+    const logs = messages.filter((m) => m.log)
+    assert.equal(log, logs.at(-1)?.log ?? '')
     assert.match(more, details)
     assert.equal(channel.running, false)
-    assert.equal(FakeWorker.last.terminated, true)
+    assert.equal(worker.terminated, true)
+    channel.send('go')
+    assert.equal(worker.posted.length, 3, 'a line was posted to a stopped engine')
     assert.deepEqual(lines, messages.filter((m) => m.type === 'line').map((m) => m.text))
   }
-  globalThis.crossOriginIsolated = false
-  globalThis.isSecureContext = false
-  const insecure = []
-  assert.equal(new Engine({ onLine: () => {}, onStop: (...args) => insecure.push(args) }).start(), false)
-  assert.match(insecure[0][0], /https/)
-  globalThis.isSecureContext = true
-  const stops = []
-  const channel = new Engine({ onLine: () => {}, onStop: (...args) => stops.push(args) })
-  assert.equal(channel.start(), false)
-  assert.doesNotMatch(stops[0][0], /isolat|COOP|COEP|SharedArrayBuffer/)
-  assert.match(stops[0][2], /cross-origin isolated/)
+})
+
+test('the kept game: a storage that fails is told, and so is another tab that keeps its game, which this one then leaves alone until its next new game', async () => {
+  const { browserStorage } = await import('../../web/src/game/storage.js')
+  const items = new Map()
+  let full = false
+  const store = {
+    getItem: (key) => items.get(key) ?? null,
+    setItem: (key, value) => {
+      if (full) throw new Error('QuotaExceededError')
+      items.set(key, value)
+    },
+  }
+  const events = new EventTarget()
+  const told = []
+  const storage = browserStorage(store, { events, mark: 'this', onTrouble: (trouble) => told.push(trouble) })
+  const otherTab = (game) => {
+    items.set('vidro.game', JSON.stringify(game))
+    events.dispatchEvent(Object.assign(new Event('storage'), { key: 'vidro.game', storageArea: store, newValue: items.get('vidro.game') }))
+  }
+  storage.save({ moves: ['e2e4'] })
+  assert.deepEqual(storage.load(), { moves: ['e2e4'], tab: 'this' })
+  full = true
+  storage.save({ moves: ['e2e4', 'e7e5'] })
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3'] })
+  full = false
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3', 'b8c6'] })
+  assert.deepEqual(told, ['failed', null])
+  // This tab's own write, seen again, is no other tab's.
+  otherTab({ moves: ['d2d4'], tab: 'this' })
+  otherTab({ moves: ['d2d4'], tab: 'that' })
+  assert.deepEqual(told, ['failed', null, 'taken'])
+  storage.save({ moves: ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1b5'] })
+  assert.deepEqual(storage.load().moves, ['d2d4'])
+  storage.claim()
+  storage.save({ moves: [] })
+  assert.deepEqual(storage.load(), { moves: [], tab: 'this' })
+  assert.deepEqual(told, ['failed', null, 'taken', null])
+})
+
+test('a position to start from: a FEN Vidro can play, with its counts filled in, or the reason it cannot, in words', async () => {
+  const { readPosition } = await import('../../web/src/game/position.js')
+  const table = [
+    ['4k3/8/8/8/8/8/4P3/4K3 w - - 0 1', '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1'],
+    ['4k3/8/8/8/8/8/4P3/4K3 b -  -', '4k3/8/8/8/8/8/4P3/4K3 b - - 0 1'],
+    ['  r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 12 40 ', 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 12 40'],
+    ['rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3', 'rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3'],
+    ['hello', /not a FEN/],
+    ['4k3/8/8/8/8/8/8/4K2K w - - 0 1', /cannot play from this position: too many white kings/],
+    ['8/8/8/8/8/8/8/4K3 w - - 0 1', /missing black king/],
+    ['P3k3/8/8/8/8/8/8/4K3 w - - 0 1', /pawns are on the edge rows/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /White may castle \(K\) without its king and rook on e1 and h1/],
+    ['r3k3/8/8/8/8/8/8/4K3 w q - 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/R3K3 w Q - 0 1', /^(?!.*cannot)/],
+    ['r3k3/8/8/8/8/8/8/4K3 w k - 0 1', /Black may castle \(k\)/],
+    ['4k3/8/8/8/8/8/8/3K3R w K - 0 1', /White may castle \(K\) without its king and rook on e1 and h1/],
+    ['4k3/8/8/3p4/8/8/8/4K3 w - d6 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
+    ['4k3/3p4/8/3p4/8/8/8/4K3 w - d6 0 1', /no pawn can just have passed d6/],
+    ['4k3/8/8/8/3P4/8/8/4K3 w - d3 0 1', /en-passant|no pawn can just have passed/],
+    ['4k3/8/8/8/8/8/8/4KR2 w - - 0 1', /^(?!.*cannot)/],
+    ['4k3/8/8/8/8/8/8/4R2K w - - 0 1', /Black is in check with White to move/],
+    ['QQQQkQQQ/QQQQQQQQ/8/8/8/8/8/4K3 w - - 0 1', /Black is in check|more than sixteen/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/PPPPK3 w - - 0 1', /edge rows|more than eight pawns/],
+    ['4k3/8/8/8/PPPPPPPP/P7/8/4K3 w - - 0 1', /White has more than eight pawns/],
+    ['7k/6Q1/6K1/8/8/8/8/8 b - - 0 1', /no game to play from this position: it is checkmate/],
+    ['7k/8/6QK/8/8/8/8/8 b - - 0 1', /no game to play from this position: it is stalemate/],
+  ]
+  for (const [text, wanted] of table) {
+    const { fen, problem } = readPosition(text)
+    if (typeof wanted === 'string') {
+      assert.equal(problem, undefined, text)
+      assert.equal(fen.replace(/ d6 /, ' d6 '), wanted, text)
+    } else if (String(wanted).includes('?!')) {
+      assert.equal(problem, undefined, `${text}: ${problem}`)
+    } else {
+      assert.match(problem ?? '', wanted, text)
+    }
+  }
+})
+
+test('a game from a position: the engine gets setboard after force, then the moves; its clock shares count the move number; take-back, a resumed game and the PGN start from it', () => {
+  const fen = '4k3/8/8/8/8/8/4P3/4K3 b - - 5 30'
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 5, fen })
+  // Black, Vidro, is to move at move 30: ply 59 from the initial position,
+  // where the engine shares its clock among 10 moves (level 5: 1 s a move);
+  // at move 20, ply 39, among 50 - 45/2 = 28.
+  assert.deepEqual(engine.sent, ['xboard', 'new', 'force', `setboard ${fen}`, 'time 1000', 'otim 1000', 'go'])
+  game.engineLine('move e8d7')
+  assert.deepEqual(sans(), ['Kd7'])
+  const count = engine.sent.length
+  play('e2', 'e4')
+  // Out of force mode since its go, the engine answers the move.
+  assert.deepEqual(sentSince(count), ['time 1000', 'otim 1000', 'e2e4'])
+  game.engineLine('move d7e6')
+  assert.match(game.pgn(), /\[SetUp "1"\][\s\S]*\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 5 30"\][\s\S]*30\. \.\.\. Kd7 31\. e4 Ke6/)
+  const again = engine.sent.length
+  game.takeBack()
+  assert.deepEqual(sentSince(again), ['new', 'force', `setboard ${fen}`, 'e8d7'])
+  assert.deepEqual(sans(), ['Kd7'])
+  // A reload goes on from the same position and moves.
+  const kept = storage.kept
+  assert.equal(kept.fen, fen)
+  const fresh = new RecordingEngine()
+  game = new Game({ engine: fresh, view, now: () => time, storage })
+  assert.equal(game.resume(kept), true)
+  assert.deepEqual(fresh.sent, ['xboard', 'new', 'force', `setboard ${fen}`, 'e8d7'])
+  assert.equal(view.shown.status[0], 'Your move')
+  assert.match(game.pgn(), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 5 30"\]/)
+  const early = new RecordingEngine()
+  new Game({ engine: early, view, now: () => time, storage }).start({ colour: 'w', timeControl: timeControl('none'), level: 5, fen: '4k3/8/8/8/8/8/4P3/4K3 b - - 0 20' })
+  assert.deepEqual(early.sent.slice(-3), ['time 2800', 'otim 2800', 'go'])
+  // A kept position Vidro cannot play is no game to resume.
+  assert.equal(new Game({ engine: new RecordingEngine(), view, now: () => time, storage }).resume({ ...kept, fen: '4k3/8/8/8/8/8/8/4K2K w - - 0 1' }), false)
+})
+
+test('a position with the person to move: the engine, in force mode after setboard, is told to go after the move; a refusal is said in words', () => {
+  game.start({ colour: 'w', timeControl: timeControl('none'), level: 1, fen: '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1' })
+  assert.deepEqual(engine.sent, ['xboard', 'new', 'force', 'setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1'])
+  play('e2', 'e4')
+  assert.deepEqual(sentSince(4), ['time 37', 'otim 37', 'e2e4', 'go'])
+  game.engineLine('tellusererror Illegal position: the side not to move is in check')
+  assert.equal(view.shown.problem[0].text, 'Vidro cannot play from this position: the side not to move is in check.')
+  assert.equal(engine.running, false)
+})
+
+test('a mate or a stalemate by the person\'s move in force mode: the engine, which says so itself, is not told to go', () => {
+  // Games resumed, so that the engine is set up in force mode; the person
+  // then mates (Qe7) or stalemates (Qg6).
+  const table = [
+    ['4k3/Q7/4K3/8/8/8/8/8 w - - 0 1', ['a7', 'e7']],
+    ['7k/8/5K2/8/8/8/8/6Q1 w - - 0 1', ['g1', 'g6']],
+  ]
+  for (const [fen, [from, to]] of table) {
+    const kept = { version: 1, colour: 'w', timeControl: 'none', level: 1, moves: [], clock: null, result: null, fen }
+    const fresh = new RecordingEngine()
+    game = new Game({ engine: fresh, view, now: () => time, storage })
+    assert.equal(game.resume(kept), true)
+    const count = fresh.sent.length
+    assert.equal(game.personMove({ from, to }), true)
+    assert.deepEqual(fresh.sent.slice(count), ['time 37', 'otim 37', `${from}${to}`], fen)
+    assert.ok(game.chess.isCheckmate() || game.chess.isStalemate(), fen)
+  }
 })

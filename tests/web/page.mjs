@@ -102,6 +102,17 @@ export function squareCentres(page) {
   })))
 }
 
+// Waits until the board is turned with colour's side at the bottom (a new
+// game turns it, and the board redraws in its own time).
+export async function waitForOrientation(page, colour, timeout = 3000) {
+  const until = Date.now() + timeout
+  for (;;) {
+    const centres = await squareCentres(page)
+    if ((centres.a1.y > centres.a8.y) === (colour === 'w') || Date.now() > until) return
+    await page.waitForTimeout(50)
+  }
+}
+
 // A move by clicks (or taps), and the promotion dialog's piece.
 export async function clickMove(page, centres, move, { tap = false } = {}) {
   for (const square of [move.from, move.to]) {
@@ -114,4 +125,30 @@ export async function clickMove(page, centres, move, { tap = false } = {}) {
 // Answers the page's own yes-or-no dialog, when it asks.
 export async function answerConfirm(page, yes = true) {
   if (await page.isVisible('#confirm')) await page.click(yes ? '#confirm-yes' : '#confirm-no')
+}
+
+// A person's dice: mulberry32 from seed, the same throws every run; each
+// call of the function returned is a throw in [0, 1).
+export function dice(seed) {
+  let state = Number(seed) >>> 0
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0
+    let t = state
+    t = Math.imul(t ^ (t >>> 15), t | 1)
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
+  }
+}
+
+// Whether the result shown, with its reason, fits chess's final position.
+export function resultFits(result, reason, chess) {
+  const halfmoves = Number(chess.fen().split(' ')[4])
+  return {
+    'White mates': chess.isCheckmate() && result === '1-0',
+    'Black mates': chess.isCheckmate() && result === '0-1',
+    Stalemate: chess.isStalemate() && result === '1/2-1/2',
+    '50 move rule': halfmoves >= 100 && result === '1/2-1/2',
+    'Draw by repetition': chess.isThreefoldRepetition() && result === '1/2-1/2',
+    'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
+  }[reason] === true
 }

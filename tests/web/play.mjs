@@ -6,8 +6,8 @@
 // free of errors. A move the rules forbid must be refused on the board.
 // The page is offline from the first game on: it needs nothing but what it
 // loaded, a new engine too. Screenshots of each final position go to the
-// output folder. The second game is played from a plain static server (no
-// headers: the page's service worker makes it cross-origin isolated). An
+// output folder. The second game is played from a plain static server, as
+// any web host is: no headers of its own, no cross-origin isolation. An
 // engine that cannot start must be reported in words, with a new game that
 // works. The board is read as drawn: which piece picture stands on which
 // square.
@@ -16,8 +16,8 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
-import { launch, prepare, serve, servePlain, watch } from './browser.mjs'
-import { answerConfirm, clickMove, clockOf, readPage, squareCentres, waitForBoard, waitForPly } from './page.mjs'
+import { finish, launch, prepare, serve, servePlain, watch } from './browser.mjs'
+import { answerConfirm, clickMove, clockOf, dice, readPage, resultFits, squareCentres, waitForBoard, waitForOrientation, waitForPly } from './page.mjs'
 
 const TEST = 'web_play'
 const { values: options } = parseArgs({
@@ -33,16 +33,9 @@ const { playwright, chessjs, chromium } = prepare(TEST, options, 'index.html', '
 const { Chess } = chessjs
 mkdirSync(options.out, { recursive: true })
 
-// The person's dice: mulberry32 from the seed, the same throws every run
+// The person's dice, from the seed: the same throws every run
 // (the engine's answers depend on its clock, so the games may differ).
-let seed = Number(options.seed) >>> 0
-function random() {
-  seed = (seed + 0x6d2b79f5) >>> 0
-  let t = seed
-  t = Math.imul(t ^ (t >>> 15), t | 1)
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-}
+const random = dice(options.seed)
 
 const failures = []
 function check(condition, what) {
@@ -70,16 +63,7 @@ function checkResult(shown, chess, personColour) {
   const match = /^(1-0|0-1|1\/2-1\/2) \((.*)\): (you win|Vidro wins|a draw)$/.exec(shown.status)
   ensure(match, `the result is not shown as a result: "${shown.status}"`)
   const [, result, reason] = match
-  const halfmoves = Number(chess.fen().split(' ')[4])
-  const holds = {
-    'White mates': chess.isCheckmate() && result === '1-0',
-    'Black mates': chess.isCheckmate() && result === '0-1',
-    Stalemate: chess.isStalemate() && result === '1/2-1/2',
-    '50 move rule': halfmoves >= 100 && result === '1/2-1/2',
-    'Draw by repetition': chess.isThreefoldRepetition() && result === '1/2-1/2',
-    'Insufficient material': chess.isInsufficientMaterial() && result === '1/2-1/2',
-  }[reason]
-  check(holds === true, `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
+  check(resultFits(result, reason, chess), `the result "${shown.status}" does not fit the final position ${chess.fen()}`)
   const winner = { '1-0': 'w', '0-1': 'b' }[result]
   const headline = winner === undefined ? 'Draw' : winner === personColour ? 'You win' : 'Vidro wins'
   check(shown.dialog === headline, `the game-end dialog says "${shown.dialog}", not "${headline}", after ${result} {${reason}}`)
@@ -152,6 +136,8 @@ async function newGame(page, colour, timeControl, level = '8') {
     && ['playing', 'failed'].includes(document.getElementById('status').dataset.state))
   const shown = await readPage(page)
   ensure(shown.state === 'playing', `a new game does not start: ${shown.problem}`)
+  // As a person does, once the board has turned to the colour played.
+  await waitForOrientation(page, colour)
 }
 
 // The PGN the page offers must hold the game and its result.
@@ -173,7 +159,7 @@ async function checkPgn(page, chess, label) {
 // A click on the opponent's piece, and a move the rules forbid, change nothing.
 async function checkOpening(page) {
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', null, { timeout: 20000 })
-  check(await page.evaluate(() => crossOriginIsolated), 'the page is not cross-origin isolated')
+  check(!(await page.evaluate(() => crossOriginIsolated)), 'the page is cross-origin isolated: it is not tried as any host serves it')
   check(await page.inputValue('#time-control') === 'none', 'the default game is not one without a clock')
   check(await page.inputValue('#level') === '4', 'the default level is not 4')
   const before = await readPage(page)
@@ -233,13 +219,12 @@ try {
   await checkPgn(page, first, 'game-1')
   for (const problem of problems) check(false, problem)
   await context.close()
-  // From a plain static server: the service worker reloads the page once.
+  // From a plain static server.
   const plainContext = await browser.newContext({ viewport: { width: 1000, height: 700 } })
   const plainPage = await plainContext.newPage()
+  const plainProblems = watch(plainPage, plain.url)
   await plainPage.goto(plain.url)
   await checkOpening(plainPage)
-  // Watched from then on: the reload cuts the first load's requests short.
-  const plainProblems = watch(plainPage, plain.url)
   await newGame(plainPage, 'b', '40/1')
   await playGame(plainPage, 'b', 'game-2')
   for (const problem of plainProblems) check(false, `plain server: ${problem}`)
@@ -252,9 +237,4 @@ try {
   server.stop()
   plain.stop()
 }
-console.log(`${TEST}: ${((Date.now() - started) / 1000).toFixed(0)} s, screenshots in ${options.out}`)
-if (failures.length > 0) {
-  for (const failure of failures) console.log(`FAILED: ${failure}`)
-  process.exit(1)
-}
-console.log(`${TEST}: passed`)
+finish(TEST, started, failures, `, screenshots in ${options.out}`)

@@ -46,7 +46,28 @@ function(vidro_wasm_program target factory)
                       -sEXPORT_NAME=${factory})
 endfunction()
 
+# The engine's read of its standard input waits without shared memory
+# (waiting-read.js): Asyncify lets WASI's fd_read return to the worker's
+# event loop and takes the engine up again where it was. Asyncify rewrites
+# the functions that may be on the stack when fd_read waits, and only those,
+# so that the search runs as it does without it: the path from main through
+# the command loop and the line reader (parse, read_line) to the C library's
+# getchar, do_getc, __uflow and __stdio_read. The C library reaches
+# __stdio_read through its FILE's function pointer; indirect calls are
+# otherwise taken to wait never (the printing that every part of the
+# program does goes through them), so that path is named. Each name may
+# be gone, inlined into its caller by the link-time optimisation.
+set(VIDRO_WASM_INPUT_OPTIONS
+  -sASYNCIFY=1
+  "SHELL:-sASYNCIFY_IMPORTS=['wasi_snapshot_preview1.fd_read']"
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "SHELL:-sASYNCIFY_ADD=['main','__main_argc_argv','__original_main','parse()','read_line(char*)','getchar','do_getc','__uflow','__stdio_read']"
+  "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/waiting-read.js"
+)
+
 vidro_wasm_program(vidro createVidro)
+target_link_options(vidro PRIVATE ${VIDRO_WASM_INPUT_OPTIONS})
+set_property(TARGET vidro APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/waiting-read.js)
 if(TARGET vidro-bench)
   vidro_wasm_program(vidro-bench createVidroBench)
 endif()

@@ -8,6 +8,7 @@ import { DEFAULT_TIME_CONTROL, TIME_CONTROLS, describeTimeControl, timeControl }
 import { DEFAULT_LEVEL, LEVELS, describeLevel } from './game/levels.js'
 import { chooseColour } from './game/colour.js'
 import { browserStorage } from './game/storage.js'
+import { plyLabel, readPosition } from './game/position.js'
 import { BoardView } from './ui/board.js'
 import { PanelView } from './ui/panel.js'
 import { Sounds, soundOfMove } from './ui/sound.js'
@@ -15,7 +16,16 @@ import { Sounds, soundOfMove } from './ui/sound.js'
 const $ = (id) => document.getElementById(id)
 const COLOUR_NAMES = { w: 'White', b: 'Black', random: 'either colour, at random' }
 
-const storage = browserStorage()
+// What goes wrong with keeping the game, in words under the buttons.
+const KEPT_NOTES = {
+  failed: 'This browser keeps nothing for this page (its storage is off or full): a reload would lose this game.',
+  taken: 'This game is no longer kept for a reload: Vidro was played in another tab, whose game is kept now. A new game here is kept again.',
+}
+const storage = browserStorage(globalThis.localStorage, {
+  onTrouble: (trouble) => {
+    $('kept-note').textContent = KEPT_NOTES[trouble] ?? ''
+  },
+})
 const settings = { colour: 'w', timeControl: DEFAULT_TIME_CONTROL, level: DEFAULT_LEVEL, muted: false, ...storage.loadSettings() }
 const colourChoice = $('colour')
 const timeChoice = $('time-control')
@@ -57,11 +67,11 @@ function step(ply) {
     board.allowMoves(live.allowed)
   } else {
     shownPly = target
-    const fen = target === 0 ? new Chess().fen() : live.history[target - 1].after
+    const fen = target === 0 ? game.startFen : live.history[target - 1].after
     board.show({ fen, lastMove: live.history[target - 1] ?? null, check: kingInCheck(new Chess(fen)) })
     board.allowMoves(null)
   }
-  panel.moves(live.history, shownPly ?? last)
+  panel.moves(live.history, shownPly ?? last, game.startFen)
   showStepNote()
   refreshButtons()
 }
@@ -70,7 +80,8 @@ const currentPly = () => shownPly ?? live.history.length
 // The note under the moves that says which earlier position the board
 // shows; none on the live game.
 function showStepNote() {
-  const looking = shownPly === 0 ? 'the starting position' : `the position after move ${Math.ceil(shownPly / 2)}`
+  const move = live.history[shownPly - 1]
+  const looking = shownPly === 0 ? 'the starting position' : `the position after ${plyLabel(game.startFen, shownPly)} ${move?.san}`
   $('step-note').textContent = shownPly === null ? '' : `Looking at ${looking}: › or the right arrow goes on; the game waits at its last move.`
 }
 
@@ -104,7 +115,7 @@ const view = {
   // game.
   moves(history) {
     live.history = history
-    panel.moves(history, currentPly())
+    panel.moves(history, currentPly(), game.startFen)
     showStepNote()
     refreshButtons()
   },
@@ -127,10 +138,12 @@ game = new Game({ engine, view, storage })
 
 function refreshButtons() {
   if (!game) return
-  $('resign').disabled = !game.inProgress
+  // Nothing to resign before the game's first move.
+  $('resign').disabled = !game.inProgress || live.history.length === 0
   $('take-back').disabled = !game.canTakeBack
   $('step-first').disabled = $('step-back').disabled = currentPly() === 0
   $('step-last').disabled = $('step-forward').disabled = shownPly === null
+  $('play-from-here').hidden = shownPly === null
   $('move-input').disabled = !game.inProgress
 }
 
@@ -156,13 +169,30 @@ function confirmAction(text) {
 
 const gameHasMoves = () => game.inProgress && live.history.length > 0
 
-function startNewGame() {
+// A new game with the settings as chosen, from fen (the initial position
+// unless given).
+function startNewGame(fen = undefined) {
   settings.colour = colourChoice.value
   settings.timeControl = timeChoice.value
   settings.level = Number(levelChoice.value)
   storage.saveSettings(settings)
   $('settings-note').textContent = ''
-  game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level })
+  $('fen-error').textContent = ''
+  storage.claim()
+  game.start({ colour: chooseColour(settings.colour), timeControl: timeControl(settings.timeControl), level: settings.level, fen })
+}
+
+// A game from a position: a FEN typed or pasted, or the position shown
+// while stepping through a game; refused in words where Vidro could not
+// play from it.
+async function newGameFrom(text) {
+  const { fen, problem } = readPosition(text)
+  if (problem) {
+    $('fen-error').textContent = problem
+    return
+  }
+  if (gameHasMoves() && !(await confirmAction('Give up the game in progress and play a new one from this position?'))) return
+  startNewGame(fen)
 }
 
 async function newGame() {
@@ -224,9 +254,9 @@ function showSound() {
 }
 
 $('new-game').addEventListener('click', newGame)
-$('problem-new-game').addEventListener('click', startNewGame)
+$('problem-new-game').addEventListener('click', () => startNewGame())
 $('problem-restart').addEventListener('click', () => game.restart())
-$('rematch').addEventListener('click', startNewGame)
+$('rematch').addEventListener('click', () => startNewGame(game.startFen))
 $('resign').addEventListener('click', resign)
 $('take-back').addEventListener('click', () => game.takeBack())
 $('flip').addEventListener('click', () => {
@@ -242,6 +272,11 @@ $('step-first').addEventListener('click', () => step(0))
 $('step-back').addEventListener('click', () => step(currentPly() - 1))
 $('step-forward').addEventListener('click', () => step(currentPly() + 1))
 $('step-last').addEventListener('click', () => step(live.history.length))
+$('play-from-here').addEventListener('click', () => newGameFrom(shownPly === 0 ? game.startFen : live.history[shownPly - 1].after))
+$('fen-entry').addEventListener('submit', (event) => {
+  event.preventDefault()
+  newGameFrom($('fen-input').value)
+})
 colourChoice.addEventListener('change', () => settingChanged('colour'))
 timeChoice.addEventListener('change', () => settingChanged('time control'))
 levelChoice.addEventListener('change', () => settingChanged('level'))
@@ -263,23 +298,12 @@ document.addEventListener('keydown', (event) => {
 })
 showSound()
 
-// On a server without the isolation headers the service worker reloads the
-// page once it runs; until then the engine cannot start.
-function begin() {
-  const saved = storage.load()
-  if (!(saved && game.resume(saved))) {
-    startNewGame()
-    return
-  }
+// A game kept by an earlier visit goes on; else a new one starts.
+const saved = storage.load()
+if (!(saved && game.resume(saved))) {
+  startNewGame()
+} else {
   // The settings of the game resumed.
   levelChoice.value = String(game.level)
   timeChoice.value = game.timeControl.id
-}
-const waitsForServiceWorker = !crossOriginIsolated && isSecureContext && navigator.serviceWorker
-  && !navigator.serviceWorker.controller
-if (waitsForServiceWorker) {
-  panel.status('Getting Vidro ready…')
-  setTimeout(begin, 8000)
-} else {
-  begin()
 }

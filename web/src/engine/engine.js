@@ -1,8 +1,7 @@
 // The page's side of the engine: starts the worker, sends it lines and
 // hands every line it prints to the page, and reports in words when the
-// engine stops or cannot start.
-import { ChannelWriter, createChannelBuffer } from './channel.js'
-
+// engine stops or cannot start. The worker needs no shared memory and no
+// special headers: the lines are posted to it, any static host will do.
 export class Engine {
   // onLine(text) for every line the engine prints; onStop(message, log,
   // details) once, when the engine has stopped or could not start: message
@@ -12,7 +11,6 @@ export class Engine {
     this.onLine = onLine
     this.onStop = onStop
     this.worker = null
-    this.input = null
     this.log = ''
   }
 
@@ -21,48 +19,35 @@ export class Engine {
   }
 
   start() {
-    if (!globalThis.crossOriginIsolated && globalThis.isSecureContext === false) {
-      this.onStop('Vidro can only start on a secure address: open the page by https://, or on this computer by localhost.', '',
-        'The page is not cross-origin isolated, and its service worker (coi-serviceworker.js), which would make it so, '
-          + 'runs only in a secure context.')
-      return false
-    }
-    if (!globalThis.crossOriginIsolated) {
-      this.onStop('This browser did not let the page start Vidro. Reload the page; if Vidro still does not start, '
-        + 'open it in another browser, or outside a private window.', '',
-      'The page is not cross-origin isolated, so the engine cannot read its input (a SharedArrayBuffer). '
-        + 'Its service worker (coi-serviceworker.js) adds the headers that make it so; the browser did not run it, '
-        + 'or the server sends headers of its own that forbid it.')
+    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') {
+      this.onStop('This browser cannot run Vidro: it needs Web Workers and WebAssembly, which every current browser has.', '',
+        `The browser lacks ${typeof Worker === 'undefined' ? 'Worker' : 'WebAssembly'}.`)
       return false
     }
     this.log = ''
     this.heard = false
-    const buffer = createChannelBuffer()
-    this.input = new ChannelWriter(buffer)
     this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
     this.worker.onmessage = ({ data }) => this.receive(data)
+    // An error the worker did not catch: before the engine's first line it
+    // could not start, after it the engine has died.
     this.worker.onerror = (event) => {
       event.preventDefault()
-      this.stopped('Vidro could not start in this browser.', '', event.message || 'The engine\'s worker failed to load.')
+      this.stopped(this.heard ? 'Vidro stopped unexpectedly.' : 'Vidro could not start in this browser.', '',
+        event.message || 'The engine\'s worker failed.')
     }
-    this.worker.postMessage({ type: 'start', input: buffer })
+    this.worker.onmessageerror = () => this.stopped('Vidro stopped unexpectedly.', '', 'A message from the engine\'s worker could not be read.')
+    this.worker.postMessage({ type: 'start' })
     return true
   }
 
   send(line) {
-    if (!this.running) return
-    try {
-      this.input.writeLine(line)
-    } catch (error) {
-      this.stopped('Vidro has stopped answering.', '', error.message)
-    }
+    if (this.running) this.worker.postMessage({ type: 'line', text: line })
   }
 
   // Ends the worker at once, wherever the engine is.
   terminate() {
     if (this.worker) this.worker.terminate()
     this.worker = null
-    this.input = null
   }
 
   receive(message) {
@@ -73,8 +58,15 @@ export class Engine {
         break
       case 'stderr':
         break
+      // Sent each time the engine waits for input: it has started.
       case 'log':
+        this.heard = true
         this.log = message.log
+        break
+      case 'missing':
+        this.stopped('Vidro could not start: a file of the page did not come from the server. Reload the page; '
+          + 'if Vidro still does not start, the site is missing the file.', '',
+        `Fetching the engine's WebAssembly (${message.url}) failed: ${message.reason}.`)
         break
       case 'exit':
         this.stopped('Vidro stopped unexpectedly.', message.log, `The engine exited with status ${message.code}.`)

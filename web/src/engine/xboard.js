@@ -6,10 +6,12 @@ const MOVE = /^move ([a-h][1-8][a-h][1-8][qrbn]?)$/
 const RESULT = /^(1-0|0-1|1\/2-1\/2) \{([^}]*)\}$/
 const VALUE = /^Value = (-?\d+) \(ply = (\d+)\)$/
 const PROBLEM = /^(illegal move|error)/i
+const REFUSED = /^tellusererror Illegal position: (.*)$/
 
 // One of {kind: 'move', move}, {kind: 'result', result, reason},
 // {kind: 'score', value, depth}, {kind: 'draw-offer'},
-// {kind: 'problem', text}, or null for a line the page does not need.
+// {kind: 'problem', text}, {kind: 'refused', reason} (a position set up
+// that the engine cannot play), or null for a line the page does not need.
 export function parseEngineLine(line) {
   const text = line.trim()
   let match
@@ -17,6 +19,7 @@ export function parseEngineLine(line) {
   if ((match = RESULT.exec(text))) return { kind: 'result', result: match[1], reason: match[2] }
   if ((match = VALUE.exec(text))) return { kind: 'score', value: Number(match[1]), depth: Number(match[2]) }
   if (text === 'offer draw') return { kind: 'draw-offer' }
+  if ((match = REFUSED.exec(text))) return { kind: 'refused', reason: match[1] }
   if (PROBLEM.test(text)) return { kind: 'problem', text }
   return null
 }

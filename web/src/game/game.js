@@ -8,16 +8,22 @@ import { GameClock, isTimed, pgnTimeControl, timeControl as timeControlById } fr
 import { DEFAULT_LEVEL, engineClockFor, levelOf } from './levels.js'
 import { claimHolds, drawByRule, lossOnTime } from './results.js'
 import { centiseconds, coordinateMove, parseEngineLine } from '../engine/xboard.js'
+import { INITIAL_FEN, readPosition } from './position.js'
 
 const ENGINE_NAME = 'Vidro 0.25'
 const CLOCK_TICK_MS = 100
 // Timed games are kept every this many ticks as the clock runs.
 const SAVE_EVERY_TICKS = 10
-// The engine stops thinking once it has used nine tenths of the clock it
-// was sent (its time guard); an engine silent for longer than that and this
-// grace (a fresh engine's start included) is taken for gone.
+// An engine that dies is reported at once (its worker says so); the
+// watchdog is for one alive but silent. The engine stops thinking once it
+// has used nine tenths of the clock it was sent (its time guard); an engine
+// silent for longer than that and this grace (a fresh engine's start
+// included) is taken for gone. Under a time control the watchdog waits no
+// longer than this share of Vidro's own clock, so that a fresh engine still
+// has time for the move.
 const ENGINE_GUARD_SHARE = 0.9
 export const WATCHDOG_GRACE_MS = 5_000
+export const WATCHDOG_CLOCK_SHARE = 0.95
 export const SAVED_VERSION = 1
 
 const other = (colour) => (colour === 'w' ? 'b' : 'w')
@@ -26,6 +32,38 @@ const other = (colour) => (colour === 'w' ? 'b' : 'w')
 export function kingInCheck(chess) {
   if (!chess.inCheck()) return null
   return chess.board().flat().find((p) => p?.type === 'k' && p.color === chess.turn()).square
+}
+
+// The legal moves that typed text can mean in chess's position (see
+// Game.typedMove): none, one, or more when it is ambiguous.
+export function typedMoves(chess, typed) {
+  const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbn])?$/i.exec(typed)
+  if (coordinates) {
+    const [from, to, piece] = coordinates.slice(1).map((part) => part?.toLowerCase())
+    const move = chess.moves({ square: from, verbose: true })
+      .find((m) => m.to === to && (!m.promotion || m.promotion === (piece ?? 'q')))
+    return move ? [move] : []
+  }
+  const castling = typed.replace(/^[0o]-[0o]-[0o]([+#]?)$/i, 'O-O-O$1').replace(/^[0o]-[0o]([+#]?)$/i, 'O-O$1')
+  // As typed, with a piece letter in capitals, and with "=Q" where a pawn
+  // reaches the last rank without a letter; a promotion letter in capitals.
+  const spellings = new Set([castling])
+  if (/^[nbrqk]/.test(castling)) spellings.add(castling[0].toUpperCase() + castling.slice(1))
+  for (const spelling of [...spellings]) {
+    const promotion = /^(.*[18])=?([qrbn])([+#]?)$/i.exec(spelling)
+    if (promotion) spellings.add(`${promotion[1]}=${promotion[2].toUpperCase()}${promotion[3]}`)
+    else if (/^[a-h](x[a-h])?[18][+#]?$/.test(spelling)) spellings.add(spelling.replace(/([18])([+#]?)$/, '$1=Q$2'))
+  }
+  const found = new Map()
+  for (const spelling of spellings) {
+    try {
+      const move = new Chess(chess.fen()).move(spelling)
+      found.set(move.lan, move)
+    } catch {
+      // Not a move here.
+    }
+  }
+  return [...found.values()]
 }
 
 export class Game {
@@ -39,8 +77,13 @@ export class Game {
     this.chess = new Chess()
     this.phase = 'idle' // person | engine | over | failed
     this.personColour = 'w'
+    // The position the game started from, as a FEN: the initial one unless
+    // the person gave another.
+    this.startFen = INITIAL_FEN
     this.timeControl = timeControlById()
     this.level = DEFAULT_LEVEL
+    // The levels Vidro has played at in this game, for the PGN.
+    this.levels = [DEFAULT_LEVEL]
     this.clock = null
     this.timer = null
     this.ticks = 0
@@ -74,11 +117,15 @@ export class Game {
 
   // ------------------------------------------------------------ starting
 
-  start({ colour, timeControl, level = this.level }) {
+  // fen: the position to start from (checked with readPosition), else the
+  // initial one.
+  start({ colour, timeControl, level = this.level, fen = INITIAL_FEN }) {
     this.personColour = colour
     this.timeControl = timeControl
     this.level = levelOf(level).level
-    this.chess = new Chess()
+    this.levels = [this.level]
+    this.startFen = fen
+    this.chess = new Chess(fen)
     this.result = null
     this.clock = new GameClock(timeControl, this.now)
     this.setHeaders(new Date())
@@ -95,7 +142,9 @@ export class Game {
   // is shown with its result).
   resume(saved) {
     if (saved?.version !== SAVED_VERSION || !Array.isArray(saved.moves)) return false
-    const chess = new Chess()
+    const startFen = saved.fen ?? INITIAL_FEN
+    if (startFen !== INITIAL_FEN && !readPosition(startFen).fen) return false
+    const chess = new Chess(startFen)
     try {
       for (const move of saved.moves) chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] })
     } catch {
@@ -104,7 +153,9 @@ export class Game {
     this.personColour = saved.colour === 'b' ? 'b' : 'w'
     this.timeControl = timeControlById(saved.timeControl)
     this.level = levelOf(saved.level).level
+    this.levels = Array.isArray(saved.levels) && saved.levels.length > 0 ? saved.levels.map((l) => levelOf(l).level) : [this.level]
     this.chess = chess
+    this.startFen = startFen
     this.clock = new GameClock(this.timeControl, this.now)
     if (saved.clock) this.clock.restore(saved.clock)
     this.setHeaders(new Date(saved.date ?? Date.now()))
@@ -123,19 +174,27 @@ export class Game {
   }
 
   setHeaders(date) {
-    const [white, black] = this.personColour === 'w' ? ['You', ENGINE_NAME] : [ENGINE_NAME, 'You']
     this.date = date
+    this.setPlayers()
     this.chess.setHeader('Event', 'Casual game')
     this.chess.setHeader('Site', 'Vidro in the browser')
     this.chess.setHeader('Date', date.toISOString().slice(0, 10).replaceAll('-', '.'))
+    this.chess.setHeader('TimeControl', pgnTimeControl(this.timeControl))
+  }
+
+  // The players' tags: Vidro with the levels it has played at in this game,
+  // "Vidro 0.25 (level 4)" or "Vidro 0.25 (level 4, then 6)".
+  setPlayers() {
+    const engine = `${ENGINE_NAME} (level ${this.levels.join(', then ')})`
+    const [white, black] = this.personColour === 'w' ? ['You', engine] : [engine, 'You']
     this.chess.setHeader('White', white)
     this.chess.setHeader('Black', black)
-    this.chess.setHeader('TimeControl', pgnTimeControl(this.timeControl))
   }
 
   // Sets the engine up on the game as it stands: a fresh engine when this
   // one is thinking (it would answer the old position first) or gone; then
-  // new, the time control and, in force mode, the moves so far. False when
+  // new, the time control and, in force mode, the position the game started
+  // from (setboard, unless the initial one) and the moves so far. False when
   // no engine could start (the failure has been reported).
   connect() {
     if (this.engineThinking) this.engine.terminate()
@@ -148,9 +207,11 @@ export class Game {
     this.engine.send('new')
     if (isTimed(this.timeControl)) this.engine.send(`level ${this.timeControl.moves} ${this.timeControl.minutes} 0`)
     const moves = this.chess.history({ verbose: true })
-    this.forced = moves.length > 0
+    const setUp = this.startFen !== INITIAL_FEN
+    this.forced = moves.length > 0 || setUp
     if (this.forced) {
       this.engine.send('force')
+      if (setUp) this.engine.send(`setboard ${this.startFen}`)
       for (const move of moves) this.engine.send(coordinateMove(move))
     }
     return true
@@ -191,7 +252,8 @@ export class Game {
     this.clock.start(this.engineColour)
     this.showClocks()
     this.askedAt = this.now()
-    this.deadline = this.askedAt + this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS
+    const spare = this.clock.remaining(this.engineColour) * WATCHDOG_CLOCK_SHARE
+    this.deadline = this.askedAt + Math.min(this.sentClock * ENGINE_GUARD_SHARE + WATCHDOG_GRACE_MS, spare)
     this.view.status('Vidro is thinking…')
     this.view.allowMoves(null)
   }
@@ -240,25 +302,21 @@ export class Game {
     return true
   }
 
-  // A move typed by the person: coordinates (e2e4, e7e8q) or SAN (Nf3,
-  // exd5, O-O, e8=Q). Returns null when played, or why not, in words.
+  // A move typed by the person: coordinates in either case (e2e4, E2E4,
+  // e7e8q; a promotion without a letter is to a queen) or SAN (Nf3, exd5,
+  // O-O, e8=Q), its piece letter in either case where that says one move
+  // (nf3; bxc4 may be a pawn's or a bishop's, and is then asked about), a
+  // promotion without a letter again to a queen. Returns null when played,
+  // or why not, in words.
   typedMove(text) {
     const typed = text.trim()
     if (this.phase !== 'person') return this.inProgress ? 'Wait for Vidro\'s move.' : 'No game is on: start a new game.'
-    const coordinates = /^([a-h][1-8])-?([a-h][1-8])=?([qrbnQRBN])?$/.exec(typed)
-    let move = null
-    if (coordinates) {
-      const [, from, to, piece] = coordinates
-      move = this.chess.moves({ square: from, verbose: true })
-        .find((m) => m.to === to && (!m.promotion || m.promotion === (piece ?? 'q').toLowerCase())) ?? null
-    } else {
-      try {
-        move = new Chess(this.chess.fen()).move(typed.replace(/^0-0-0$/, 'O-O-O').replace(/^0-0$/, 'O-O'))
-      } catch {
-        move = null
-      }
+    const moves = typedMoves(this.chess, typed)
+    if (moves.length === 0) return `${typed || 'That'} is not a legal move here.`
+    if (moves.length > 1) {
+      return `${typed} could be ${moves.map((m) => m.san).join(' or ')}: type the piece's letter in capitals for a piece (B), or the pawn's move as it is.`
     }
-    if (move === null) return `${typed || 'That'} is not a legal move here.`
+    const [move] = moves
     this.personMove({ from: move.from, to: move.to, promotion: move.promotion })
     return null
   }
@@ -267,7 +325,7 @@ export class Game {
   // real clock under a time control), the person's as "otim", before each
   // of its moves.
   sendClocks() {
-    const ply = this.chess.history().length
+    const ply = this.enginePly()
     const own = engineClockFor(this.level, ply, this.clock.remaining(this.engineColour))
     const theirs = this.clock.timed ? this.clock.remaining(this.personColour) : own
     this.sentClock = own
@@ -275,9 +333,21 @@ export class Game {
     this.engine.send(`otim ${centiseconds(theirs)}`)
   }
 
+  // The plies from the initial position to the move now, as the engine
+  // counts them to share its clock: a position set up counts its move
+  // number.
+  enginePly() {
+    const [, turn, , , , number] = this.startFen.split(' ')
+    return (Number(number) - 1) * 2 + (turn === 'b' ? 1 : 0) + this.chess.history().length
+  }
+
   // The level of the engine's next moves.
   setLevel(level) {
     this.level = levelOf(level).level
+    if (this.inProgress && this.levels.at(-1) !== this.level) {
+      this.levels.push(this.level)
+      this.setPlayers()
+    }
     this.save()
   }
 
@@ -305,6 +375,9 @@ export class Game {
         break
       case 'problem':
         this.fail('Vidro gave an answer the page cannot use.', { details: `The engine answered "${line.text}".` })
+        break
+      case 'refused':
+        this.fail(`Vidro cannot play from this position: ${line.reason}.`, { details: `The engine answered "${text.trim()}".` })
         break
     }
   }
@@ -459,6 +532,8 @@ export class Game {
       colour: this.personColour,
       timeControl: this.timeControl.id,
       level: this.level,
+      levels: this.levels,
+      fen: this.startFen === INITIAL_FEN ? undefined : this.startFen,
       moves: this.chess.history({ verbose: true }).map(coordinateMove),
       clock: this.clock?.saved() ?? null,
       result: this.result,

@@ -4,6 +4,7 @@
 import { formatClock } from '../game/clock.js'
 import { describeResult, reasonInWords, resultHeadline } from '../game/results.js'
 import { describeScore } from '../engine/xboard.js'
+import { INITIAL_FEN, plyLabel, plyName } from '../game/position.js'
 
 const $ = (id) => document.getElementById(id)
 const COLOUR_NAMES = { w: 'White', b: 'Black' }
@@ -66,26 +67,48 @@ export class PanelView {
     this.scoreLine.textContent = line ? `${describeScore(line, engineColour)}, depth ${line.depth}` : ''
   }
 
-  // verbose: chess.js's moves of the game; shown: the ply on the board.
-  moves(verbose, shown = verbose.length) {
+  // verbose: chess.js's moves of the game; shown: the ply on the board;
+  // start: the FEN the game started from, whose move number the list
+  // counts from (a game from a position with Black to move starts with
+  // "…" in White's place).
+  moves(verbose, shown = verbose.length, start = INITIAL_FEN) {
     this.moveList.replaceChildren()
-    for (let i = 0; i < verbose.length; i += 2) {
-      const item = document.createElement('li')
-      for (const [offset, move] of verbose.slice(i, i + 2).entries()) {
-        const ply = i + offset + 1
-        const button = document.createElement('button')
-        button.type = 'button'
-        button.className = 'san'
-        button.dataset.ply = String(ply)
-        button.textContent = move.san
-        button.setAttribute('aria-label', `${Math.ceil(ply / 2)}${ply % 2 ? '.' : '…'} ${move.san}`)
-        if (ply === shown) button.setAttribute('aria-current', 'step')
-        item.append(button)
+    this.moveList.start = plyName(start, 1).number
+    let item = null
+    for (const [index, move] of verbose.entries()) {
+      const ply = index + 1
+      const { white } = plyName(start, ply)
+      if (white || item === null) {
+        item = document.createElement('li')
+        this.moveList.append(item)
+        if (!white) {
+          const gap = document.createElement('span')
+          gap.className = 'gap'
+          gap.textContent = '…'
+          item.append(gap)
+        }
       }
-      this.moveList.append(item)
+      const button = document.createElement('button')
+      button.type = 'button'
+      button.className = 'san'
+      button.dataset.ply = String(ply)
+      button.textContent = move.san
+      button.setAttribute('aria-label', `${plyLabel(start, ply)} ${move.san}`)
+      if (ply === shown) button.setAttribute('aria-current', 'step')
+      item.append(button)
     }
     const current = this.moveList.querySelector('[aria-current]')
-    if (current) current.scrollIntoView({ block: 'nearest' })
+    if (current) this.scrollListTo(current)
+  }
+
+  // Scrolls the move list, and only it, so that button is in view: the
+  // page itself stays where it is (on a phone the board is above the list).
+  scrollListTo(button) {
+    const list = this.moveList
+    const box = button.getBoundingClientRect()
+    const view = list.getBoundingClientRect()
+    if (box.top < view.top) list.scrollTop -= view.top - box.top
+    else if (box.bottom > view.bottom) list.scrollTop += box.bottom - view.bottom
   }
 
   // Said by the screen reader at once.
