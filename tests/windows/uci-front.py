@@ -21,7 +21,7 @@ import time
 
 NAME = 'windows_uci_front'
 START = 120.0  # seconds for the first answer: a first start of Wine is slow
-SLACK = 1.0
+SLACK = 0.25
 PLIES = 200
 
 
