@@ -149,6 +149,21 @@ struct Engines {
 constexpr int EXIT_WAIT_MS = 500;
 constexpr int QUIT_WAIT_MS = 40;
 
+// The program ends this long after quit or the end of input at the latest.
+// Ending the engines and leaving normally takes a few milliseconds, but
+// under Wine the end of the program at times waits on a thread that never
+// returns (about one quit in three right after a stop on a loaded machine,
+// with no engine left running); engines still running then are ended with
+// the program, by their death signal or their job.
+constexpr int LEAVE_WITHIN_MS = 100;
+
+void leave_at_the_latest_in(int ms) {
+    std::thread([ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::_Exit(0);
+    }).detach();
+}
+
 std::string end_engine(Engine& engine, int wait_ms) {
     if (!engine.running) return "not running";
     const std::string how = end_child(engine.child, wait_ms);
@@ -242,6 +257,7 @@ bool carry_out(Front& front, FrontOutput& out, Engines& engines, EventQueue& que
         for (const std::string& line : out.to_engine)
             if (engine.running) write_to_child(engine.child, line + "\n");
         if (out.quit) {
+            leave_at_the_latest_in(LEAVE_WITHIN_MS);
             collect_spare(engines, queue);
             end_engine(engines.spare, 0);
             // A searching engine was not told to quit (it reads nothing
