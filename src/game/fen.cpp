@@ -16,7 +16,6 @@ const char* skip_blanks(const char* p) {
 // The eight ranks from the eighth down, each eight squares of pieces and
 // runs of empty squares.
 const char* read_placement(const char*& p, Board& b) {
-    int s = 0;
     for (int rank = 0; rank < 8; ++rank) {
         if (rank > 0 && *p++ != '/') return "the placement does not have eight ranks";
         int file = 0;
@@ -24,14 +23,12 @@ const char* read_placement(const char*& p, Board& b) {
             const char c = *p++;
             if (c >= '1' && c <= '8') {
                 file += c - '0';
-                s += c - '0';
                 continue;
             }
             const int kind = piece_kind_of_letter(c);
             if (kind < 0) return "a letter in the placement is not a piece";
-            place_piece(b, c >= 'a' ? BLACK : WHITE, kind, s);
+            place_piece(b, c >= 'a' ? BLACK : WHITE, kind, 8 * rank + file);
             ++file;
-            ++s;
         }
         if (file != 8) return "a rank of the placement does not have eight squares";
     }
@@ -92,6 +89,17 @@ void place_piece(Board& b, int colour, int kind, int s) {
     b.rot90_pieces[colour] |= bits.rot90;
     b.rotNE_pieces[colour] |= bits.rotNE;
     b.rotNW_pieces[colour] |= bits.rotNW;
+}
+
+void clear_square(Board& b, int s) {
+    const OccupancyBits& bits = occupancy_bits[s];
+    for (int c = WHITE; c <= BLACK; ++c) {
+        for (int kind = PAWN; kind <= KING; ++kind) b.pieces[c][kind] &= ~bits.plain;
+        b.all_pieces[c] &= ~bits.plain;
+        b.rot90_pieces[c] &= ~bits.rot90;
+        b.rotNE_pieces[c] &= ~bits.rotNE;
+        b.rotNW_pieces[c] &= ~bits.rotNW;
+    }
 }
 
 const char* read_fen(const char* text, GivenPosition& out) {

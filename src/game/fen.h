@@ -33,5 +33,8 @@ std::string write_fen(const Board& b, int colour, int movenum);
 // Puts a piece of colour and kind on the empty square s, in every numbering.
 void place_piece(Board& b, int colour, int kind, int s);
 
+// Empties square s of whatever stands there, in every numbering.
+void clear_square(Board& b, int s);
+
 // The piece letter of FEN and of xboard's edit mode (upper case), or -1.
 int piece_kind_of_letter(char letter);

@@ -109,16 +109,7 @@ bool edit_line(const char* line, EditBoard& e) {
     if (kind < 0 && line[0] != 'x' && line[0] != 'X') return false;
     // Whatever stood on the square goes first, so that a square never holds
     // two pieces.
-    for (int c = WHITE; c <= BLACK; ++c) {
-        for (int k = PAWN; k <= KING; ++k) e.position.pieces[c][k] &= ~square[s];
-        if (e.position.all_pieces[c] & square[s]) {
-            const OccupancyBits& bits = occupancy_bits[s];
-            e.position.all_pieces[c] &= ~bits.plain;
-            e.position.rot90_pieces[c] &= ~bits.rot90;
-            e.position.rotNE_pieces[c] &= ~bits.rotNE;
-            e.position.rotNW_pieces[c] &= ~bits.rotNW;
-        }
-    }
+    clear_square(e.position, s);
     if (kind >= 0) place_piece(e.position, e.colour, kind, s);
     return true;
 }
