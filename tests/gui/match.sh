@@ -4,7 +4,8 @@
 # It passes when every game ended on the board (mate, stalemate, the
 # fifty-move rule, or a draw that XBoard adjudicated or accepted as a claim
 # after testing it) and none was lost through an illegal move, a crash, a
-# lost connection or a time forfeit. The PGN, XBoard's debug file (all the
+# lost connection or a time forfeit of Vidro's (Fairy-Max's flag falling
+# under load is reported, not failed). The PGN, XBoard's debug file (all the
 # protocol traffic) and Vidro's log.debug stay in OUTDIR.
 #
 #   match.sh VIDRO OUTDIR [GAMES] [uci]
@@ -140,6 +141,12 @@ while IFS="$(printf '\t')" read -r colour result comment; do
       verdict=ok ;;
     *) verdict=FAILED ;;
   esac
+  # Fairy-Max's own flag falling is no fault of Vidro's: on a loaded machine
+  # (the four matches and the rest of the tests sharing two cores) its half
+  # second a move at 40 in 20 seconds is sometimes too little for it.
+  case $colour/$comment in
+    "white/White wins on time" | "black/Black wins on time") verdict="ok, Fairy-Max lost on time" ;;
+  esac
   case $colour/$result in
     white/1-0 | black/0-1) p=1 ;;
     */1/2-1/2) p=0.5 ;;
@@ -148,7 +155,7 @@ while IFS="$(printf '\t')" read -r colour result comment; do
   esac
   [ "$colour" = none ] && verdict=FAILED
   points=$(awk "BEGIN { print $points + $p }")
-  [ $verdict = ok ] || failed=$((failed + 1))
+  case $verdict in ok*) ;; *) failed=$((failed + 1)) ;; esac
   echo "gui: game $played: Vidro $colour, $result {$comment} $verdict"
 done <"$out/games.tsv"
 
