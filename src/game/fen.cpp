@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/parse.h"
+#include "moves/moves.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ const char* read_castling(const char*& p, Board& b) {
     return nullptr;
 }
 
-// A square name such as e3, or -1.
-int read_square(const char*& p) {
-    if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return -1;
-    const int s = 8 * ('8' - p[1]) + (p[0] - 'a');
-    p += 2;
-    return s;
-}
-
 // A counter of at most four digits; false when there is none or it is longer.
 bool read_figure(const char*& p, int& figure) {
     if (*p < '0' || *p > '9') return false;
@@ -75,6 +68,13 @@ bool read_figure(const char*& p, int& figure) {
 bool field_ends(const char* p) { return *p == '\0' || *p == ' ' || *p == '\t'; }
 
 }  // namespace
+
+int read_square(const char*& p) {
+    if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return -1;
+    const int s = 8 * ('8' - p[1]) + (p[0] - 'a');
+    p += 2;
+    return s;
+}
 
 int piece_kind_of_letter(char letter) {
     const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
@@ -132,7 +132,7 @@ const char* read_fen(const char* text, GivenPosition& out) {
         if (*skip_blanks(p) != '\0') return "there is more after the move number";
     }
     out.position.plies_to_draw = 100 - half_moves;
-    out.movenum = HISTORY_START + 2 * ((move_number > 0 ? move_number : 1) - 1) + out.side;
+    out.movenum = history_index_of_move(move_number > 0 ? move_number : 1, out.side);
     return nullptr;
 }
 
@@ -172,10 +172,10 @@ std::string write_fen(const Board& b, int colour, int movenum) {
     const Move& last = (*historik)[movenum - 1];
     if (last.piece == PAWN && (last.from & pawn_start[opponent]) && (last.to & pawn_passantrow[opponent]) &&
         (last.to & b.pieces[opponent][PAWN])) {
-        const int passed = get_first_bitpos(last.to) + (opponent == WHITE ? 8 : -8);
+        char passed[2];
+        write_square(get_first_bitpos(last.to) + (opponent == WHITE ? 8 : -8), passed);
         fen += ' ';
-        fen += static_cast<char>('a' + passed % 8);
-        fen += static_cast<char>('8' - passed / 8);
+        fen.append(passed, 2);
     } else {
         fen += " -";
     }

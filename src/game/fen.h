@@ -36,5 +36,9 @@ void place_piece(Board& b, int colour, int kind, int s);
 // Empties square s of whatever stands there, in every numbering.
 void clear_square(Board& b, int s);
 
+// The square named at p, such as e3, with p moved past the name; or -1, p
+// where it was.
+int read_square(const char*& p);
+
 // The piece letter of FEN and of xboard's edit mode (upper case), or -1.
 int piece_kind_of_letter(char letter);

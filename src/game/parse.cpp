@@ -121,6 +121,12 @@ int announce_game_end(int result, Board* b, int movenum, int side_to_move, bool 
     return 0;
 }
 
+// Xboard's answer to a line that is no command and no move.
+void report_unknown_command(const char* line) {
+    std::printf("Error (unknown command): %s\n", line);
+    log_formatted("unknown input received = \"%s\"", line);
+}
+
 // Records move in the history, makes it on the current position and hands
 // the turn to the other side.
 void play_on_board(Board** board_access, int* side, const Move& move) {
@@ -164,8 +170,7 @@ int parsemove(const char* line, Board** board_access, int* side, int* started) {
     const bool own_piece = ((**board_access).all_pieces[*side] & move.from) != 0;
     if (move.value == INVALID_MOVE || (!xboard_mode && !own_piece)) {
         if (xboard_mode) {
-            std::printf("Error (unknown command): %s\n", line);
-            log_formatted("unknown input received = \"%s\"", line);
+            report_unknown_command(line);
         } else {
             std::printf("Command could not be interpreted. Press '?' for help.\n");
         }
@@ -385,8 +390,7 @@ bool edit_command(const char* line, Editing& e, Settings& s) {
         e.active = false;
         end_edit(e, s);
     } else if (!edit_line(line, e.board)) {
-        std::printf("Error (unknown command): %s\n", line);
-        log_formatted("unknown input received = \"%s\"", line);
+        report_unknown_command(line);
     }
     return true;
 }

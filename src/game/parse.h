@@ -18,6 +18,9 @@ constexpr int FIFTY_MOVES = 3;
 // The first history index of a game; entries 0 to 5 stay empty, so the entry
 // before a game's first move allows no en passant.
 constexpr int HISTORY_START = 6;
+// The history index of move number move_number (1 the first) of side (WHITE
+// or BLACK), as a game that reached it by moves has it.
+constexpr int history_index_of_move(int move_number, int side) { return HISTORY_START + 2 * (move_number - 1) + side; }
 constexpr int HISTORY_INITIAL_SIZE = 100;
 constexpr int HISTORY_GROWTH = 100;
 // Free entries kept above the last played move for the search's move stack.

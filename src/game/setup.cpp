@@ -102,9 +102,10 @@ bool edit_line(const char* line, EditBoard& e) {
         e.colour = e.colour == WHITE ? BLACK : WHITE;
         return true;
     }
-    if (line[0] == '\0' || line[1] < 'a' || line[1] > 'h' || line[2] < '1' || line[2] > '8' || line[3] != '\0')
-        return false;
-    const int s = 8 * ('8' - line[2]) + (line[1] - 'a');
+    if (line[0] == '\0') return false;
+    const char* name = line + 1;
+    const int s = read_square(name);
+    if (s < 0 || *name != '\0') return false;
     const int kind = piece_kind_of_letter(line[0]);
     if (kind < 0 && line[0] != 'x' && line[0] != 'X') return false;
     // Whatever stood on the square goes first, so that a square never holds

@@ -132,14 +132,10 @@ int legal_move(Move move, Board& b, int movenum, int colour) {
     return 0;
 }
 
-namespace {
-
 void write_square(int sq, char* out) {
     out[0] = static_cast<char>('a' + sq % 8);
     out[1] = static_cast<char>('8' - sq / 8);
 }
-
-}  // namespace
 
 void move2str(const Board& b, int colour, Move move, char* buffer) {
     (void)b;

@@ -104,6 +104,9 @@ inline CastlingRook castling_rook(int king_to) {
 // An illegal position (the opposing king capturable) stops the program.
 int legal_move(Move move, Board& b, int movenum, int colour);
 
+// Writes the two characters of square sq's name, such as e3, into out.
+void write_square(int sq, char* out);
+
 // Writes the 4 or 5 characters of move into buffer (room for 6 bytes).
 void move2str(const Board& b, int colour, Move move, char* buffer);
 
