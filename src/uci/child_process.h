@@ -33,6 +33,10 @@ std::string engine_beside_this_program(const char* argv0);
 // holds it. "" when even that cannot be had.
 std::string engine_folder(const std::string& program);
 
+// Fronts at once in the state folder, each with a log of its own; more
+// share the last.
+constexpr int MOST_STATE_FOLDERS = 16;
+
 // Starts program, without arguments, in folder ("": the current working
 // directory). Returns "" on success, else why not, in words.
 std::string start_child(const std::string& program, const std::string& folder, ChildProcess& child);

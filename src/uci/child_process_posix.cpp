@@ -7,14 +7,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
-
-#include <cstdlib>
-#include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -122,10 +121,6 @@ void on_starter(const std::function<void()>& task) {
     // The parent learns of the failure from the status.
     ::_exit(127);
 }
-
-// Fronts at once in the state folder, each with a log of its own; more
-// share the last.
-constexpr int MOST_STATE_FOLDERS = 16;
 
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;

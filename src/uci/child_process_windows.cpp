@@ -85,7 +85,7 @@ std::string engine_folder(const std::string& program) {
     // elsewhere) takes the next of the numbered folders in it, so that no
     // two fronts' engines write one log at once; the file stays open until
     // the program ends.
-    for (int number = 1; number <= 16; ++number) {
+    for (int number = 1; number <= MOST_STATE_FOLDERS; ++number) {
         const std::string tried = number == 1 ? state : state + "\\" + std::to_string(number);
         CreateDirectoryA(tried.c_str(), nullptr);
         const HANDLE lock = CreateFileA((tried + "\\vidro-uci.lock").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,

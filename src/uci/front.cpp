@@ -65,11 +65,10 @@ void start_engine(Front& front, FrontOutput& out, std::int64_t now) {
 
 bool busy(const Front& front) { return front.awaiting != Awaiting::NOTHING; }
 
-// The engine's history position of the next move: the game's first move
-// is at HISTORY_START.
+// The engine's history position of the next move.
 int history_position(const Front& front) {
     const Position& p = front.position;
-    return HISTORY_START + 2 * (p.move_number - 1) + (p.white_to_move ? 0 : 1);
+    return history_index_of_move(p.move_number, p.white_to_move ? WHITE : BLACK);
 }
 
 std::int64_t clamp_clock(std::int64_t ms) { return std::clamp<std::int64_t>(ms, -LONGEST_CLOCK_MS, LONGEST_CLOCK_MS); }

@@ -11,6 +11,8 @@ constexpr std::string_view INITIAL_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPP
 constexpr std::string_view CASTLING_LETTERS = "KQkq";
 
 constexpr int A8 = 0, E8 = 4, H8 = 7, A1 = 56, E1 = 60, H1 = 63;
+// The rook corner of each castling right, in the FEN's order: K, Q, k, q.
+constexpr int ROOK_CORNERS[4] = {H1, A1, H8, A8};
 
 struct Step {
     int rows, files;
@@ -94,14 +96,15 @@ void add_castlings(const Position& p, std::vector<std::string>& moves) {
     const int king = white ? E1 : E8;
     if (at(p, king) != piece_of('k', white) || attacked(p, king, !white)) return;
     struct Side {
-        int right, rook, passed, empty_from, empty_to;
+        std::size_t right;
+        int passed, empty_from, empty_to;
     };
     // The king passes over the square next to it; the squares between king
     // and rook are empty.
-    const Side sides[] = {{white ? 0 : 2, white ? H1 : H8, king + 1, king + 1, king + 2},
-                          {white ? 1 : 3, white ? A1 : A8, king - 1, king - 3, king - 1}};
+    const std::size_t first = white ? 0 : 2;
+    const Side sides[] = {{first, king + 1, king + 1, king + 2}, {first + 1, king - 1, king - 3, king - 1}};
     for (const Side& s : sides) {
-        if (!p.castling[static_cast<std::size_t>(s.right)] || at(p, s.rook) != piece_of('r', white)) continue;
+        if (!p.castling[s.right] || at(p, ROOK_CORNERS[s.right]) != piece_of('r', white)) continue;
         bool empty = true;
         for (int square = s.empty_from; square <= s.empty_to; ++square) empty = empty && at(p, square) == '.';
         if (empty && !attacked(p, s.passed, !white))
@@ -206,13 +209,9 @@ bool read_squares(std::string_view field, Position& p) {
 // whose king or rook is not on its square, or an en passant square that no
 // pawn's double step can have passed: such rights are none, and go.
 void drop_impossible_rights(Position& p) {
-    const struct {
-        int king, rook;
-        char piece;
-    } rights[] = {{E1, H1, 'K'}, {E1, A1, 'K'}, {E8, H8, 'k'}, {E8, A8, 'k'}};
     for (std::size_t i = 0; i < 4; ++i) {
-        const bool white = rights[i].piece == 'K';
-        if (at(p, rights[i].king) != rights[i].piece || at(p, rights[i].rook) != piece_of('r', white))
+        const bool white = i < 2;
+        if (at(p, white ? E1 : E8) != piece_of('k', white) || at(p, ROOK_CORNERS[i]) != piece_of('r', white))
             p.castling[i] = false;
     }
     if (p.en_passant < 0) return;
@@ -356,9 +355,8 @@ void make_move(Position& p, std::string_view move) {
         const std::size_t first = is_white(piece) ? 0 : 2;
         p.castling[first] = p.castling[first + 1] = false;
     }
-    const int corners[] = {H1, A1, H8, A8};
     for (std::size_t i = 0; i < 4; ++i)
-        if (from == corners[i] || to == corners[i]) p.castling[i] = false;
+        if (from == ROOK_CORNERS[i] || to == ROOK_CORNERS[i]) p.castling[i] = false;
     p.en_passant = kind == 'p' && (to - from == 16 || from - to == 16) ? (from + to) / 2 : -1;
     p.halfmove_clock = kind == 'p' || capture ? 0 : p.halfmove_clock + 1;
     if (!p.white_to_move) ++p.move_number;
