@@ -73,6 +73,25 @@ print_ratio() {  # title first-name second-name ratio-name figures...
         "$(calc "$best_second / $best_first")" "$(median "${ratios[@]}")"
 }
 
+# The native benchmark and another side's command (its output's carriage
+# returns dropped), pinned, taking turns RUNS times; each run's signature
+# must be the recorded one. Leaves the speeds in figures, each run's native
+# one first; false when a signature changed.
+figures=()
+alternating_runs() {  # runs native-name other-name command...
+    local runs=$1 native_name=$2 other_name=$3 out run
+    shift 3
+    figures=()
+    for ((run = 0; run < runs; ++run)); do
+        out=$(on_core "$bench" --search)
+        signature_unchanged "$native_name" "$out" || return 1
+        figures+=("$(speed <<<"$out")")
+        out=$(on_core "$@" 2>/dev/null | tr -d '\r')
+        signature_unchanged "$other_name" "$out" || return 1
+        figures+=("$(speed <<<"$out")")
+    done
+}
+
 # The compiler a build folder was configured with (CMake's word for it,
 # GNU, is GCC here).
 compiler_of() {
@@ -91,15 +110,8 @@ clang_ratio() {
     local dir=$build/clang
     bash "$src/tools/quiet-build.sh" "$dir" vidro-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
         >&2 || { failed=1; return; }
-    local out figures=()
-    for ((run = 0; run < CLANG_RUNS; ++run)); do
-        out=$(on_core "$bench" --search)
-        signature_unchanged "native ($(compiler_of "$build"))" "$out" || return
-        figures+=("$(speed <<<"$out")")
-        out=$(on_core "$dir/bench/vidro-bench" --search)
-        signature_unchanged "native (clang)" "$out" || return
-        figures+=("$(speed <<<"$out")")
-    done
+    alternating_runs "$CLANG_RUNS" "native ($(compiler_of "$build"))" "native (clang)" \
+        "$dir/bench/vidro-bench" --search || return
     print_ratio "search suite, nodes per second on core $core (fastest of $CLANG_RUNS alternating runs)" \
         "native ($(compiler_of "$build"))" "native (clang)" "clang / $(compiler_of "$build")" "${figures[@]}"
 }
@@ -115,15 +127,8 @@ windows_ratio() {
     local dir=$build/windows
     bash "$src/tools/quiet-build.sh" "$dir" vidro-bench -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" >&2 || { failed=1; return; }
-    local exe=$dir/bench/vidro-bench.exe out figures=()
-    for ((run = 0; run < WINE_RUNS; ++run)); do
-        out=$(on_core "$bench" --search)
-        signature_unchanged "native (Linux)" "$out" || return
-        figures+=("$(speed <<<"$out")")
-        out=$(on_core sh "$src/tests/windows/under-wine.sh" compare "$dir/wine-prefix" "$exe" --search 2>/dev/null | tr -d '\r')
-        signature_unchanged "Windows under Wine" "$out" || return
-        figures+=("$(speed <<<"$out")")
-    done
+    alternating_runs "$WINE_RUNS" "native (Linux)" "Windows under Wine" \
+        sh "$src/tests/windows/under-wine.sh" compare "$dir/wine-prefix" "$dir/bench/vidro-bench.exe" --search || return
     print_ratio "search suite, nodes per second on core $core (fastest of $WINE_RUNS alternating runs)" \
         "native (Linux)" "Windows under Wine" "Windows / Linux" "${figures[@]}"
 }
@@ -145,7 +150,8 @@ web_ratio() {
         failed=1
         return
     fi
-    local figures=() line
+    local line
+    figures=()
     for ((run = 0; run < WEB_RUNS; ++run)); do
         if ! out=$(on_core make -C "$src" --no-print-directory bench-web 2>&1); then
             echo "WebAssembly in Chromium: make bench-web failed:" >&2
