@@ -8,7 +8,7 @@ import { GameClock, isTimed, pgnTimeControl, timeControl as timeControlById } fr
 import { DEFAULT_LEVEL, engineClockFor, levelOf } from './levels.js'
 import { claimHolds, drawByRule, lossOnTime } from './results.js'
 import { centiseconds, coordinateMove, parseEngineLine } from '../engine/xboard.js'
-import { INITIAL_FEN, readPosition } from './position.js'
+import { INITIAL_FEN, pliesBefore, readPosition } from './position.js'
 
 const ENGINE_NAME = 'Vidro 0.25'
 const CLOCK_TICK_MS = 100
@@ -337,8 +337,7 @@ export class Game {
   // counts them to share its clock: a position set up counts its move
   // number.
   enginePly() {
-    const [, turn, , , , number] = this.startFen.split(' ')
-    return (Number(number) - 1) * 2 + (turn === 'b' ? 1 : 0) + this.chess.history().length
+    return pliesBefore(this.startFen) + this.chess.history().length
   }
 
   // The level of the engine's next moves.

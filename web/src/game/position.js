@@ -61,12 +61,18 @@ export function readPosition(text) {
   return { fen: chess.fen() }
 }
 
+// The plies a game from the initial position has made when it stands at
+// the position start, as its side to move and move number tell.
+export function pliesBefore(start) {
+  const [, turn, , , , number] = start.split(' ')
+  return (Number(number) - 1) * 2 + (turn === 'b' ? 1 : 0)
+}
+
 // The move number of ply (1: the first move made from the position start)
 // and whether White made it.
 export function plyName(start, ply) {
-  const [, turn, , , , number] = start.split(' ')
-  const index = ply - 1 + (turn === 'b' ? 1 : 0)
-  return { number: Number(number) + Math.floor(index / 2), white: index % 2 === 0 }
+  const index = pliesBefore(start) + ply - 1
+  return { number: Math.floor(index / 2) + 1, white: index % 2 === 0 }
 }
 
 // "12." before White's move, "12…" before Black's.
