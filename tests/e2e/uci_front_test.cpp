@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,18 @@ TEST(UciFront, AnExtendedPositionSendsOnlyTheNewMoves) {
     EXPECT_TRUE(rest.ends_with("quit\n")) << rest;
 }
 
+// The text of /proc/<pid>/stat, or "" when the process is gone. A process
+// can end between the open and the read, and the read then fails (ESRCH),
+// which a stream would report by throwing.
+std::string process_stat(const std::string& pid) {
+    const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    char text[4096];
+    const ssize_t length = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : "";
+}
+
 // The engines the front runs, the one that plays first (it was started
 // first; the spare came after it).
 std::vector<pid_t> engines_of(pid_t front) {
@@ -292,8 +306,7 @@ std::vector<pid_t> engines_of(pid_t front) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = process_stat(name);
         // The fields after the program's name, which is in parentheses.
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
@@ -313,8 +326,7 @@ std::vector<pid_t> engines_of(pid_t front) {
 
 // Whether the process has ended (gone, or a zombie nobody reaps).
 bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = process_stat(std::to_string(pid));
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
