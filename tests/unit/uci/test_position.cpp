@@ -97,6 +97,9 @@ TEST(UciPosition, FensOfTheWrongFormAreRefused) {
     }
     ASSERT_TRUE(read_fen("4k3/8/8/8/8/8/8/4K3 b - -", p, problem));
     EXPECT_EQ(write_fen(p), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    // A FEN without its move number keeps its half-move clock.
+    ASSERT_TRUE(read_fen("4k3/8/8/8/8/8/8/4K3 w - - 37", p, problem));
+    EXPECT_EQ(write_fen(p), "4k3/8/8/8/8/8/8/4K3 w - - 37 1");
     // A mated side has no move; castling rights without the rook give none.
     ASSERT_TRUE(read_fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", p, problem));
     EXPECT_TRUE(legal_moves(p).empty());
