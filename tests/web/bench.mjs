@@ -10,6 +10,7 @@
 //
 //   node bench.mjs --dist DIR --deps DIR [--native PATH] [--perft N] [--chromium PATH] [--js-flags FLAGS]
 import { execFileSync } from 'node:child_process'
+import { readdirSync, readFileSync } from 'node:fs'
 import { parseArgs } from 'node:util'
 import { launch, prepare, servePlain, watch } from './browser.mjs'
 
@@ -26,6 +27,52 @@ const { values: options } = parseArgs({
 })
 const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark page')
 
+// The processor time each process below this one has used so far, in clock
+// ticks, by process id (Linux's /proc; empty elsewhere).
+function descendantTimes() {
+  const processes = new Map()
+  let entries = []
+  try {
+    entries = readdirSync('/proc').filter((name) => /^\d+$/.test(name))
+  } catch {
+    return new Map()
+  }
+  for (const pid of entries) {
+    try {
+      // The fields after the command name, which may hold spaces and ")".
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')
+      processes.set(Number(pid), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) })
+    } catch {
+      // The process has ended meanwhile.
+    }
+  }
+  const times = new Map()
+  const below = (pid) => {
+    for (let p = processes.get(pid)?.parent; p; p = processes.get(p)?.parent) if (p === process.pid) return true
+    return false
+  }
+  for (const [pid, { ticks }] of processes) if (below(pid)) times.set(pid, ticks)
+  return times
+}
+
+// Waits until Chromium has finished starting up: for a second its processes
+// have used at most a twentieth of one core (at most 30 s). A browser that
+// has just started loads its own pages and settings for seconds; pinned to
+// the benchmark's core, that work would be timed as the engine's.
+async function browserSettled() {
+  const window = 1000
+  const started = Date.now()
+  let before = descendantTimes()
+  while (Date.now() - started < 30_000) {
+    await new Promise((resolve) => setTimeout(resolve, window))
+    const now = descendantTimes()
+    let used = 0
+    for (const [pid, ticks] of now) used += ticks - (before.get(pid) ?? 0)
+    before = now
+    if (used * 10 <= window / 20) return
+  }
+}
+
 async function runInBrowser() {
   // The benchmark reads no input: any static server will do.
   const server = await servePlain(options.dist)
@@ -33,6 +80,7 @@ async function runInBrowser() {
   const browser = await launch(playwright, chromium, flags)
   try {
     const page = await browser.newPage()
+    await browserSettled()
     const problems = watch(page, server.url)
     await page.goto(`${server.url}bench.html?perft=${options.perft}`)
     await page.waitForFunction(() => document.body.dataset.status, null, { timeout: 240_000, polling: 200 })
