@@ -12,14 +12,19 @@ function run(args) {
   return new Promise((resolve) => {
     const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
     print(`$ vidro-bench ${args.join(' ')}`)
+    // The lines are shown when the run ends: drawing each as it comes
+    // would take the core the benchmark is timed on.
+    const lines = []
     worker.onmessage = ({ data }) => {
-      if (data.type === 'line') print(data.text)
+      if (data.type === 'line') lines.push(data.text)
       if (data.type === 'exit') {
+        lines.forEach(print)
         worker.terminate()
         resolve(data.code)
       }
     }
     worker.onerror = (event) => {
+      lines.forEach(print)
       worker.terminate()
       resolve(`the worker failed: ${event.message}`)
     }
