@@ -27,6 +27,9 @@ const { values: options } = parseArgs({
 })
 const { playwright, chromium } = prepare(TEST, options, 'bench.html', 'benchmark page')
 
+// Linux counts a process's processor time in clock ticks of 10 ms (USER_HZ).
+const MS_PER_TICK = 10
+
 // The processor time each process below this one has used so far, in clock
 // ticks, by process id (Linux's /proc; empty elsewhere).
 function descendantTimes() {
@@ -69,7 +72,7 @@ async function browserSettled() {
     let used = 0
     for (const [pid, ticks] of now) used += ticks - (before.get(pid) ?? 0)
     before = now
-    if (used * 10 <= window / 20) return
+    if (used * MS_PER_TICK <= window / 20) return
   }
 }
 
